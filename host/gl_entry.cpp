@@ -1,0 +1,26 @@
+// Loads the GL entry points through GLEW once the context is current, and refuses a driver
+// that lacks what the show's start and render callbacks call: GL 2.0 (shaders, buffer
+// objects) and framebuffer objects.
+#include <GL/glew.h>
+
+#include <cstdio>
+
+#include "host/demo_host.h"
+
+bool LoadGlEntryPoints() {
+    const GLenum status = glewInit();
+    const bool shaders = GLEW_VERSION_2_0 && glCreateShader && glUseProgram && glGenBuffers;
+    const bool framebuffers = glGenFramebuffers && glBindFramebuffer &&
+                              glFramebufferTexture2D && glGenRenderbuffers &&
+                              glRenderbufferStorage && glCheckFramebufferStatus;
+    if (status == GLEW_OK && shaders && framebuffers) return true;
+    const GLubyte* version = glGetString(GL_VERSION);
+    std::fprintf(stderr,
+                 "tollenvarine: the OpenGL driver (version %s) lacks %s; the show needs "
+                 "OpenGL 2.0 with framebuffer objects\n",
+                 version ? reinterpret_cast<const char*>(version) : "unknown",
+                 status != GLEW_OK ? reinterpret_cast<const char*>(glewGetErrorString(status))
+                 : !shaders        ? "OpenGL 2.0 shaders and buffer objects"
+                                   : "framebuffer objects");
+    return false;
+}

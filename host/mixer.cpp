@@ -1,0 +1,70 @@
+// The mixer's arithmetic. Runs on the audio thread inside the caller's lock, so it
+// allocates nothing and never blocks.
+#include "host/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double beepAmplitude = 0.3 * 32767.0;  // audible without drowning the music
+
+int16_t Saturate(int32_t value) {
+    return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, 32767));
+}
+
+}  // namespace
+
+int32_t VolumeGain(int32_t volume) { return std::clamp<int32_t>(volume, 0, 255); }
+
+void MixerPlay(Mixer& mixer, const SoundSample* sample) {
+    if (!sample) return;
+    mixer.sample = sample;
+    mixer.position = 0;
+    mixer.paused = false;
+    mixer.volume = 255;
+}
+
+void MixerSetPosition(Mixer& mixer, uint32_t frame) {
+    if (mixer.sample) mixer.position = std::min(frame, mixer.sample->Frames());
+}
+
+void MixerSetVolume(Mixer& mixer, int32_t volume) {
+    if (mixer.sample) mixer.volume = volume;
+}
+
+void MixerSetPaused(Mixer& mixer, bool paused) {
+    if (mixer.sample) mixer.paused = paused;
+}
+
+void MixerBeep(Mixer& mixer, uint32_t frequency, uint32_t durationMs) {
+    mixer.beepFrequency = frequency;
+    mixer.beepFrame = 0;
+    mixer.beepFramesLeft = static_cast<uint32_t>(uint64_t{durationMs} * mixRate / 1000);
+}
+
+void MixerFill(Mixer& mixer, int16_t* out, uint32_t frames) {
+    const SoundSample* sample = mixer.sample;
+    const int32_t gain = VolumeGain(mixer.volume);
+    for (uint32_t i = 0; i < frames; ++i) {
+        int32_t left = 0;
+        int32_t right = 0;
+        if (sample && !mixer.paused && mixer.position < sample->Frames()) {
+            left = sample->pcm[2 * mixer.position] * gain / 255;
+            right = sample->pcm[2 * mixer.position + 1] * gain / 255;
+            ++mixer.position;
+        }
+        if (mixer.beepFramesLeft > 0) {
+            const double phase = 2.0 * M_PI * mixer.beepFrequency * mixer.beepFrame / mixRate;
+            const auto tone = static_cast<int32_t>(std::lround(beepAmplitude * std::sin(phase)));
+            left += tone;
+            right += tone;
+            ++mixer.beepFrame;
+            --mixer.beepFramesLeft;
+        }
+        out[2 * i] = Saturate(left);
+        out[2 * i + 1] = Saturate(right);
+    }
+    // The track plays once: at its end the channel falls idle.
+    if (sample && mixer.position >= sample->Frames()) mixer.sample = nullptr;
+}

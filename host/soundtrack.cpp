@@ -1,0 +1,57 @@
+// The Soundtrack component over our own mixer and the platform's audio output. The mixer
+// state is shared with the audio thread, so every change happens under the audio lock.
+#include "host/soundtrack.h"
+
+#include <cstdio>
+
+#include "host/mixer.h"
+#include "platform/platform.h"
+
+const char* const soundtrackPath = "Data/Brennwald_Spot.mp3";
+
+namespace {
+
+Mixer mixer;
+
+void Fill(int16_t* out, uint32_t frames) { MixerFill(mixer, out, frames); }
+
+template <typename Change>
+void Locked(Change change) {
+    LockAudio();
+    change();
+    UnlockAudio();
+}
+
+}  // namespace
+
+void SoundtrackInit() { OpenAudioOutput(Fill); }
+
+SoundSample* SoundtrackLoad() {
+    std::string error;
+    SoundSample* sample = DecodeMp3(soundtrackPath, error);
+    if (!sample) {
+        std::fprintf(stderr, "tollenvarine: cannot play %s: %s; the show runs silent\n",
+                     soundtrackPath, error.c_str());
+    }
+    return sample;
+}
+
+void SoundtrackPlay(SoundSample* sample) {
+    Locked([&] { MixerPlay(mixer, sample); });
+}
+
+void SoundtrackSetPosition(uint32_t frame) {
+    Locked([&] { MixerSetPosition(mixer, frame); });
+}
+
+void SoundtrackSetVolume(int32_t volume) {
+    Locked([&] { MixerSetVolume(mixer, volume); });
+}
+
+void SoundtrackSetPaused(int32_t paused) {
+    Locked([&] { MixerSetPaused(mixer, paused != 0); });
+}
+
+void SoundtrackBeep(uint32_t frequency, uint32_t durationMs) {
+    Locked([&] { MixerBeep(mixer, frequency, durationMs); });
+}

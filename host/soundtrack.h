@@ -1,0 +1,24 @@
+// The Soundtrack component: the show's one music track on channel 0, and the editor's beep.
+// Every call is harmless without a track or without an audio device: the show then runs
+// silent with its timing unchanged.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct SoundSample;
+
+// The track, relative to the working directory.
+extern const char* const soundtrackPath;
+
+void SoundtrackInit();                     // opens the audio output at 44100 Hz
+SoundSample* SoundtrackLoad();             // decodes the whole track; none on failure
+void SoundtrackPlay(SoundSample* sample);  // from the beginning, at once
+void SoundtrackSetPosition(uint32_t frame);
+void SoundtrackSetVolume(int32_t volume);  // 0..255 linear; below 0 silent
+void SoundtrackSetPaused(int32_t paused);
+void SoundtrackBeep(uint32_t frequency, uint32_t durationMs);
+
+// Decodes an MP3 file into 44100 Hz stereo frames. On failure returns none and says why in
+// `error`, one line without the file name.
+SoundSample* DecodeMp3(const char* path, std::string& error);

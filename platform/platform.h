@@ -1,0 +1,90 @@
+// The platform contract: everything the host needs from the operating system.
+// Each backend (platform/sdl, platform/win32) implements every routine here once;
+// shared code includes only this header and never an OS or toolkit header.
+#pragma once
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+// Opaque native handles: a backend decides what they point at.
+using NativeHandle = void*;
+
+// The window, its GL context and the display mode the show asked for.
+struct WindowContext {
+    NativeHandle hwnd = nullptr;          // the main window
+    NativeHandle hdc = nullptr;           // what buffer swaps go to
+    NativeHandle hglrc = nullptr;         // the GL context, current from creation on
+    NativeHandle editorWindow = nullptr;  // the variable editor; none until it opens
+    int width = 0;                        // mode and client width; every viewport uses it
+    int height = 0;
+    int bits = 0;                         // colour depth of the requested mode
+    int fullscreen = 0;                   // requested; cleared when the mode switch fails
+    NativeHandle hinstance = nullptr;     // the program's module instance
+    std::wstringstream titleStream;       // formats the title's numbers; default formatting
+    std::wstring titleText;               // the last title set
+};
+
+// What a backend makes of its native events. The host decides what each one does.
+enum class MessageKind {
+    Close,    // the window manager asks the window to close
+    Destroy,  // the window is going away
+    Char,     // a translated character; code holds it (27 is Escape)
+    KeyDown,  // a raw key press; code holds the backend's key code
+    Size,     // the client area changed size
+    Pause,    // the key that pauses the show for the editor
+    Other,    // anything else; the backend's default handling applies
+};
+
+struct WindowMessage {
+    MessageKind kind = MessageKind::Other;
+    uint32_t code = 0;
+    NativeHandle native = nullptr;  // the backend's own message, for its default handling
+};
+
+// --- Window and GL context -------------------------------------------------------------
+// Creates the window and a double-buffered RGBA GL compatibility context with a 16-bit
+// depth buffer, full screen when window.fullscreen is set and the mode can be switched
+// (clearing it otherwise), and makes the context current. Returns 1 on success, 0 when
+// no window or context could be made.
+int CreateDemoWindow(WindowContext& window);
+void SetWindowTitle(WindowContext& window, const std::wstring& title);
+void SwapDemoBuffers(WindowContext& window);
+// Closes the window; the backend then routes a Destroy message through DemoWndProc.
+void DestroyDemoWindow(WindowContext& window);
+bool IsEditorVisible(NativeHandle editorWindow);
+
+// --- Messages ----------------------------------------------------------------------------
+// One thread message queue. The quit message is a thread message: whichever loop takes it
+// first (the frame loop or the editor's nested loop) consumes it.
+bool PeekDemoMessage();                       // is a message waiting? never blocks
+int TakeDemoMessage(WindowMessage& message);  // 0 when the quit message was taken
+void DispatchDemoMessage(const WindowMessage& message);  // translate, then DemoWndProc
+void PostDemoQuit();
+
+// Implemented by the host: what the show does with a window message. Returns false when
+// the backend's default handling should apply.
+bool DemoWndProc(const WindowMessage& message);
+
+// --- Time --------------------------------------------------------------------------------
+// Milliseconds on an unsigned 32-bit clock that wraps; only differences mean anything.
+uint32_t DemoTime();
+
+// --- Audio output ------------------------------------------------------------------------
+// Fills `frames` interleaved stereo 16-bit frames; called on the audio thread.
+using AudioFill = void (*)(int16_t* out, uint32_t frames);
+// Starts a 44100 Hz stereo output pulling from fill. Returns false when there is no device.
+bool OpenAudioOutput(AudioFill fill);
+// Brackets state shared with the fill routine.
+void LockAudio();
+void UnlockAudio();
+
+// --- The variable editor -----------------------------------------------------------------
+// Opens the editor window for the current effect and runs its nested message loop until it
+// takes a quit message; returns 1 then.
+int OpenTweakEditor(WindowContext& window);
+
+// --- Entry -------------------------------------------------------------------------------
+// Implemented by the program: the portable entry, given the module instance (none on Linux).
+// Its result is the process's exit status.
+int DemoMain(NativeHandle instance);

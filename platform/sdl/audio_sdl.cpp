@@ -1,0 +1,67 @@
+// Linux backend: audio output on SDL2. The device pulls 44100 Hz stereo 16-bit frames from
+// the host's fill routine on SDL's audio thread; the host brackets shared state with the lock.
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <cstdio>
+
+#include "platform/platform.h"
+
+namespace {
+
+SDL_AudioDeviceID device = 0;
+AudioFill fillRoutine = nullptr;
+
+void SDLCALL Pull(void*, Uint8* stream, int length) {
+    fillRoutine(reinterpret_cast<int16_t*>(stream),
+                static_cast<uint32_t>(length) / (2 * sizeof(int16_t)));
+}
+
+// ALSA prints a page of its own errors on a machine without a sound card; the show says
+// "no audio device" once instead. SDL loads the same library later and keeps the handler.
+void QuietAlsaHandler(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+    using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(QuietAlsaHandler);
+    }
+}
+
+}  // namespace
+
+bool OpenAudioOutput(AudioFill fill) {
+    if (device) return true;
+    SilenceAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "tollenvarine: no audio output (%s); the show runs silent\n",
+                     SDL_GetError());
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;  // about 23 ms: short enough for the beep, long enough not to starve
+    want.callback = Pull;
+    fillRoutine = fill;
+    // No changes allowed: SDL converts to whatever the device really takes.
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (!device) {
+        std::fprintf(stderr, "tollenvarine: no audio device (%s); the show runs silent\n",
+                     SDL_GetError());
+        return false;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+void LockAudio() {
+    if (device) SDL_LockAudioDevice(device);
+}
+
+void UnlockAudio() {
+    if (device) SDL_UnlockAudioDevice(device);
+}

@@ -1,0 +1,199 @@
+// Linux backend: window, GL context, message queue and clock on SDL2.
+// SDL events become the host's window messages in one queue of our own, so that the quit
+// message can behave as a thread message that whichever loop takes it first consumes.
+#include <SDL.h>
+
+#include <cstdio>
+#include <deque>
+
+#include "platform/platform.h"
+
+namespace {
+
+struct SdlState {
+    std::deque<WindowMessage> queue;
+    bool quitPosted = false;
+    bool initialised = false;
+};
+SdlState sdl;
+
+bool EnsureSdl() {
+    if (sdl.initialised) return true;
+    // The show owns Escape and the window's close button; SDL must not turn them into
+    // its own quit handling.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // GLEW loads its entry points through GLX, so the context must be an X11 one; without
+    // a display the show refuses to start rather than fall back to an offscreen driver.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "tollenvarine: cannot start the video system: %s\n",
+                     SDL_GetError());
+        return false;
+    }
+    sdl.initialised = true;
+    return true;
+}
+
+// A full-screen switch is only worth trying when the display offers the exact mode.
+bool DisplayHasMode(int width, int height, int bits) {
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+        const int depth = SDL_BYTESPERPIXEL(mode.format) * 8;
+        if (mode.w == width && mode.h == height && depth == bits) return true;
+    }
+    return false;
+}
+
+// Maps one SDL event onto the host's messages; events the show ignores are dropped.
+void Enqueue(const SDL_Event& event) {
+    WindowMessage message;
+    switch (event.type) {
+        case SDL_QUIT:
+            message.kind = MessageKind::Close;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                message.kind = MessageKind::Close;
+            } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                message.kind = MessageKind::Size;
+            } else {
+                return;
+            }
+            break;
+        case SDL_KEYDOWN:
+            message.kind = MessageKind::KeyDown;
+            message.code = static_cast<uint32_t>(event.key.keysym.sym);
+            break;
+        default:
+            return;
+    }
+    sdl.queue.push_back(message);
+}
+
+void PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Enqueue(event);
+}
+
+}  // namespace
+
+int CreateDemoWindow(WindowContext& window) {
+    if (!EnsureSdl()) return 0;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    if (window.fullscreen && !DisplayHasMode(window.width, window.height, window.bits)) {
+        window.fullscreen = 0;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (window.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+    // The client area is exactly width x height; SDL sizes the client, not the frame.
+    SDL_Window* handle = SDL_CreateWindow("-=> Tollenvarine - Korvex 2011 <=-",
+                                          SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          window.width, window.height, flags);
+    if (!handle && window.fullscreen) {
+        window.fullscreen = 0;
+        handle = SDL_CreateWindow("-=> Tollenvarine - Korvex 2011 <=-",
+                                  SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                  window.width, window.height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    }
+    if (!handle) {
+        std::fprintf(stderr, "tollenvarine: cannot open a %dx%d window: %s\n", window.width,
+                     window.height, SDL_GetError());
+        return 0;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(handle);
+    if (!context) {
+        std::fprintf(stderr, "tollenvarine: cannot create an OpenGL context: %s\n",
+                     SDL_GetError());
+        SDL_DestroyWindow(handle);
+        return 0;
+    }
+    SDL_GL_MakeCurrent(handle, context);
+    // The show paces itself by the swap, never by sleeping.
+    SDL_GL_SetSwapInterval(0);
+    SDL_ShowCursor(window.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+    SDL_ShowWindow(handle);
+    window.hwnd = handle;
+    window.hdc = handle;
+    window.hglrc = context;
+    return 1;
+}
+
+void SetWindowTitle(WindowContext& window, const std::wstring& title) {
+    if (!window.hwnd) return;
+    // The title is ASCII; anything wider would only come from a mistake, shown as '?'.
+    std::string narrow;
+    narrow.reserve(title.size());
+    for (wchar_t c : title) narrow.push_back(c >= 0 && c < 128 ? static_cast<char>(c) : '?');
+    SDL_SetWindowTitle(static_cast<SDL_Window*>(window.hwnd), narrow.c_str());
+}
+
+void SwapDemoBuffers(WindowContext& window) {
+    if (window.hdc) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window.hdc));
+}
+
+void DestroyDemoWindow(WindowContext& window) {
+    // The window is hidden rather than destroyed: the GL context stays valid for the few
+    // iterations until the frame loop takes the quit message that Destroy posts.
+    if (window.hwnd) SDL_HideWindow(static_cast<SDL_Window*>(window.hwnd));
+    WindowMessage destroy;
+    destroy.kind = MessageKind::Destroy;
+    DemoWndProc(destroy);
+}
+
+bool IsEditorVisible(NativeHandle editorWindow) {
+    if (!editorWindow) return false;
+    return (SDL_GetWindowFlags(static_cast<SDL_Window*>(editorWindow)) & SDL_WINDOW_SHOWN) != 0;
+}
+
+bool PeekDemoMessage() {
+    if (sdl.initialised) PumpEvents();
+    return !sdl.queue.empty() || sdl.quitPosted;
+}
+
+int TakeDemoMessage(WindowMessage& message) {
+    // Like GetMessage, this waits for a message; the frame loop only calls it after a peek.
+    while (sdl.queue.empty() && !sdl.quitPosted) {
+        if (!sdl.initialised) return 0;
+        SDL_WaitEventTimeout(nullptr, 10);
+        PumpEvents();
+    }
+    // The quit message is delivered once the queue holds nothing else, as a thread
+    // message is.
+    if (!sdl.queue.empty()) {
+        message = sdl.queue.front();
+        sdl.queue.pop_front();
+        return 1;
+    }
+    sdl.quitPosted = false;
+    return 0;
+}
+
+void DispatchDemoMessage(const WindowMessage& message) {
+    // Translation: Escape arrives as a key press and becomes its character, 27, the only
+    // character the show reacts to.
+    if (message.kind == MessageKind::KeyDown && message.code == SDLK_ESCAPE) {
+        WindowMessage character;
+        character.kind = MessageKind::Char;
+        character.code = 27;
+        sdl.queue.push_front(character);
+    }
+    DemoWndProc(message);
+}
+
+void PostDemoQuit() { sdl.quitPosted = true; }
+
+uint32_t DemoTime() {
+    // SDL starts its tick counter on first use; the value wraps after 49.7 days.
+    return SDL_GetTicks();
+}

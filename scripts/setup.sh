@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs (those listed in scripts/packages.txt that
+# are missing), then configures and builds the given CMake preset (release by default).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+preset=${1:-release}
+
+missing=()
+while read -r pkg; do
+    [ -z "$pkg" ] && continue
+    status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+    [ "$status" = "install ok installed" ] || missing+=("$pkg")
+done < <(sed 's/#.*//; s/[[:space:]]//g' "$root/scripts/packages.txt")
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" = 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" > /dev/null
+fi
+
+cmake --preset "$preset" -S "$root" > /dev/null
+cmake --build --preset "$preset" -j "$(nproc)"

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, and runs every test. Exits non-zero on any failure.
+# QUICK=1 skips the tests labelled slow (the 207-second full run); CI runs them all.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+"$root/scripts/setup.sh" release
+cd "$root/build/release"
+args=(--output-on-failure -j 2)
+[ "${QUICK:-0}" = 1 ] && args+=(-LE slow)
+# Render tests draw into a window, so the whole run gets a virtual display; the end-to-end
+# tests start displays of their own.
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest "${args[@]}"

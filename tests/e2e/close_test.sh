@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Closing the window through the window manager's protocol ends the show with status 0.
+source "$(dirname "$0")/lib.sh"
+start_display
+start_show
+wait_until 20 has_window || fail "no window appeared"
+wait_until 10 time_beyond 200 || fail "show did not start"
+wmctrl -i -c "$(show_window)"
+wait_exit 2
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after closing the window"
+echo "close test passed"

@@ -1,0 +1,78 @@
+# Helpers for the end-to-end tests: a private X display with a window manager, the show
+# started in a scratch directory, and waits on conditions rather than fixed sleeps.
+# Usage: source this file, then call start_display; everything is cleaned up on exit.
+set -u
+
+E2E_PIDS=()
+E2E_TMP=$(mktemp -d /tmp/tollenvarine-e2e.XXXXXX)
+SHOW_BIN=${SHOW_BIN:?SHOW_BIN must name the built executable}
+
+cleanup() {
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$E2E_TMP"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$E2E_TMP/stderr" ] && { echo "--- show's stderr:" >&2; cat "$E2E_TMP/stderr" >&2; }
+    exit 1
+}
+
+# wait_until SECONDS COMMAND...: polls every 50 ms until COMMAND succeeds.
+wait_until() {
+    local limit=$1; shift
+    local deadline=$(( $(date +%s%N) + limit * 1000000000 ))
+    until "$@"; do
+        [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+start_display() {
+    local size=${1:-1280x1024x24}
+    exec 7> "$E2E_TMP/display"
+    Xvfb -displayfd 7 -screen 0 "$size" -nolisten tcp > "$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    wait_until 10 test -s "$E2E_TMP/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+    if [ "${E2E_NO_WM:-0}" != 1 ]; then
+        openbox --sm-disable > "$E2E_TMP/wm.log" 2>&1 &
+        E2E_PIDS+=($!)
+        wait_until 10 wm_ready || fail "window manager did not start"
+    fi
+}
+
+wm_ready() { wmctrl -m > /dev/null 2>&1; }
+
+# start_show [ENV=VALUE...]: runs the show from $E2E_TMP/run (where Data/ may be put).
+start_show() {
+    mkdir -p "$E2E_TMP/run"
+    ( cd "$E2E_TMP/run" && exec env "$@" "$SHOW_BIN" ) > "$E2E_TMP/stdout" 2> "$E2E_TMP/stderr" &
+    SHOW_PID=$!
+    E2E_PIDS+=($SHOW_PID)
+}
+
+show_window() { xdotool search --onlyvisible --pid "$SHOW_PID" 2>/dev/null | head -n1; }
+has_window() { [ -n "$(show_window)" ]; }
+
+title() { xdotool getwindowname "$(show_window)" 2>/dev/null; }
+
+# The show time that the title reports, or nothing.
+title_time() { title | sed -n 's/^-=> Tollenvarine - Korvex 2011 <=-  \([0-9]*\)  .*$/\1/p'; }
+
+time_beyond() { local t; t=$(title_time); [ -n "$t" ] && [ "$t" -gt "$1" ]; }
+
+is_running() { kill -0 "$SHOW_PID" 2>/dev/null; }
+has_exited() { ! is_running; }
+
+# wait_exit SECONDS: waits for the show to end and sets EXIT_STATUS.
+wait_exit() {
+    wait_until "$1" has_exited || fail "the show did not end within $1 s"
+    wait "$SHOW_PID"
+    EXIT_STATUS=$?
+}
+
+press() { xdotool key --window "$(show_window)" "$1"; }
+focus_show() { xdotool windowactivate --sync "$(show_window)" > /dev/null 2>&1; }

@@ -1,0 +1,57 @@
+// The scripted platform behind the host's unit tests.
+#include "tests/unit/fake_platform.h"
+
+FakePlatform fake;
+
+void ResetFake() { fake = FakePlatform(); }
+
+int CreateDemoWindow(WindowContext&) { return 1; }
+void SetWindowTitle(WindowContext&, const std::wstring& title) { fake.titles.push_back(title); }
+void SwapDemoBuffers(WindowContext&) { ++fake.swaps; }
+void DestroyDemoWindow(WindowContext&) {
+    WindowMessage destroy;
+    destroy.kind = MessageKind::Destroy;
+    DemoWndProc(destroy);
+}
+bool IsEditorVisible(NativeHandle) { return fake.editorVisible; }
+
+bool PeekDemoMessage() { return !fake.queue.empty() || fake.quitPosted; }
+
+int TakeDemoMessage(WindowMessage& message) {
+    if (!fake.queue.empty()) {
+        message = fake.queue.front();
+        fake.queue.pop_front();
+        return 1;
+    }
+    fake.quitPosted = false;
+    return 0;
+}
+
+void DispatchDemoMessage(const WindowMessage& message) {
+    fake.dispatched.push_back(message);
+    DemoWndProc(message);
+}
+
+void PostDemoQuit() {
+    fake.quitPosted = true;
+    ++fake.quitPosts;
+}
+
+uint32_t DemoTime() {
+    const uint32_t now = fake.clock.empty() ? 0 : fake.clock.front();
+    if (!fake.clock.empty()) fake.clock.pop_front();
+    // The script is over: end the loop at its next message check.
+    if (fake.clock.empty()) fake.quitPosted = true;
+    return now;
+}
+
+bool OpenAudioOutput(AudioFill) { return false; }
+void LockAudio() {}
+void UnlockAudio() {}
+
+int OpenTweakEditor(WindowContext&) {
+    ++fake.editorOpens;
+    return 1;
+}
+
+int DemoMain(NativeHandle) { return 0; }

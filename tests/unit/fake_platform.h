@@ -1,0 +1,25 @@
+// A scripted stand-in for the platform layer: the clock returns the scripted readings one
+// per call (and posts the quit message when they run out), the message queue behaves like
+// the real one, and everything the host asks of the window is recorded.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+struct FakePlatform {
+    std::deque<uint32_t> clock;            // one reading per DemoTime call
+    std::deque<WindowMessage> queue;       // waiting messages
+    bool quitPosted = false;
+    int quitPosts = 0;
+    int swaps = 0;
+    int editorOpens = 0;
+    bool editorVisible = false;
+    std::vector<WindowMessage> dispatched;
+    std::vector<std::wstring> titles;
+};
+
+extern FakePlatform fake;
+void ResetFake();

@@ -61,7 +61,6 @@ bool DemoWndProc(const WindowMessage& message) {
         case MessageKind::Size:     // the show always renders at 1024 x 768
         case MessageKind::KeyDown:  // keys act through their characters only
             return true;
-        case MessageKind::Pause:
         case MessageKind::Other:
             return false;
     }

@@ -32,7 +32,6 @@ enum class MessageKind {
     Char,     // a translated character; code holds it (27 is Escape)
     KeyDown,  // a raw key press; code holds the backend's key code
     Size,     // the client area changed size
-    Pause,    // the key that pauses the show for the editor
     Other,    // anything else; the backend's default handling applies
 };
 

@@ -1,0 +1,32 @@
+// Embeds the baked blob (assets.bin, path given by TOLLENVARINE_ASSET_BLOB) into the
+// read-only data of the executable with .incbin, in the manner of graphitemaster/incbin:
+// no generated C array, the assembler copies the file. ELF and PE/COFF name the section
+// differently; on x86_64 neither prefixes C symbols with an underscore. The blob gets one
+// label per element type, all at the same address, so that catalogue.cpp can name every
+// array as a plain constant address without a cast (constant initialisation, no start-up
+// code in any build type).
+#ifndef TOLLENVARINE_ASSET_BLOB
+#error "TOLLENVARINE_ASSET_BLOB must name the baked blob"
+#endif
+
+#if defined(_WIN32)
+#define TV_RODATA_SECTION ".section .rdata,\"dr\"\n"
+#else
+#define TV_RODATA_SECTION ".section .rodata\n"
+#endif
+
+__asm__(TV_RODATA_SECTION
+        ".balign 64\n"
+        ".globl tollenvarineAssetBlob\n"
+        ".globl tollenvarineAssetFloats\n"
+        ".globl tollenvarineAssetWords\n"
+        ".globl tollenvarineAssetInts\n"
+        ".globl tollenvarineAssetCaptions\n"
+        "tollenvarineAssetBlob:\n"
+        "tollenvarineAssetFloats:\n"
+        "tollenvarineAssetWords:\n"
+        "tollenvarineAssetInts:\n"
+        "tollenvarineAssetCaptions:\n"
+        ".incbin \"" TOLLENVARINE_ASSET_BLOB "\"\n"
+        ".byte 0\n"
+        ".text\n");

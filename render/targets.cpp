@@ -1,0 +1,105 @@
+// Render target creation, projection helpers and the full-screen quads. Nothing here reads
+// a GL result: an incomplete framebuffer is left for its scene to draw into nowhere.
+#include "render/targets.h"
+
+#include <GL/glu.h>
+
+#include "host/demo_host.h"
+
+RenderTarget galaxyTarget;
+RenderTarget mainTarget;
+
+namespace {
+
+// Storage for one colour texture on `attachment` of the bound framebuffer. The source
+// type only describes the absent data; the storage is RGBA either way.
+void AttachColourTexture(GLuint texture, GLenum attachment, GLenum sourceType, GLint wrap) {
+    const int width = demoHost.window.width;
+    const int height = demoHost.window.height;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, sourceType, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture, 0);
+    glCheckFramebufferStatus(GL_FRAMEBUFFER);  // asked, never acted on
+}
+
+void CreateTarget(RenderTarget& target, bool twoLayers, GLenum sourceType, GLint wrap) {
+    glGenTextures(1, &target.colourTexture);
+    if (twoLayers) glGenTextures(1, &target.colourTexture1);
+    glGenFramebuffers(1, &target.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+
+    glGenRenderbuffers(1, &target.depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, demoHost.window.width,
+                          demoHost.window.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              target.depthBuffer);
+
+    AttachColourTexture(target.colourTexture, GL_COLOR_ATTACHMENT0, sourceType, wrap);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (twoLayers) {
+        AttachColourTexture(target.colourTexture1, GL_COLOR_ATTACHMENT1, sourceType, wrap);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+struct ScreenCorner {
+    float x, y;
+    float s, t;         // DrawScreenQuad
+    float sFlip, tFlip;  // DrawScreenQuadFlipped
+};
+
+constexpr ScreenCorner screenCorners[4] = {
+    {1, 1, 1, 1, 1, 0},
+    {-1, 1, 0, 1, 0, 0},
+    {-1, -1, 0, 0, 0, 1},
+    {1, -1, 1, 0, 1, 1},
+};
+
+void DrawCornerQuad(bool flipped) {
+    glBegin(GL_QUADS);
+    for (const ScreenCorner& c : screenCorners) {
+        if (flipped) {
+            glTexCoord2f(c.sFlip, c.tFlip);
+        } else {
+            glTexCoord2f(c.s, c.t);
+        }
+        glVertex3f(c.x, c.y, 0.0f);
+    }
+    glEnd();
+}
+
+}  // namespace
+
+void CreateGalaxyTarget() { CreateTarget(galaxyTarget, false, GL_UNSIGNED_BYTE, GL_REPEAT); }
+
+void CreateMainTarget() { CreateTarget(mainTarget, true, GL_FLOAT, GL_CLAMP_TO_EDGE); }
+
+void ResetPerspective(double fovY) {
+    const int width = demoHost.window.width;
+    int height = demoHost.window.height;
+    if (height == 0) height = 1;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fovY, static_cast<double>(width) / static_cast<double>(height), 0.1, 500.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void SetScreenOrtho() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void DrawScreenQuad() { DrawCornerQuad(false); }
+
+void DrawScreenQuadFlipped() { DrawCornerQuad(true); }

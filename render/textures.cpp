@@ -1,0 +1,70 @@
+// The 2D texture presets and texture creation from built-in images. The presets are fixed
+// call sequences; which image takes which preset is the show's business.
+#include "render/textures.h"
+
+#include "assets/catalogue.h"
+
+namespace {
+
+void SetFilters(GLint minFilter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void SetWrap(GLint wrap) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+// Byte rows of odd-width RGB images are not multiples of four.
+void SetUnpackAndModulate() {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+}  // namespace
+
+void TexMipmapClampEdge() {
+    // Mipmap generation must be on before the upload that builds the chain.
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+    SetFilters(GL_LINEAR_MIPMAP_LINEAR);
+    SetWrap(GL_CLAMP_TO_EDGE);
+}
+
+void TexMipmapRepeat() {
+    SetUnpackAndModulate();
+    SetFilters(GL_LINEAR_MIPMAP_LINEAR);
+    SetWrap(GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+}
+
+void TexLinearRepeat() {
+    SetUnpackAndModulate();
+    SetFilters(GL_LINEAR);
+    SetWrap(GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
+}
+
+void TexLinearClamp() {
+    SetUnpackAndModulate();
+    SetFilters(GL_LINEAR);
+    SetWrap(GL_CLAMP);
+}
+
+void TexLinearClampEdge() {
+    SetUnpackAndModulate();
+    SetFilters(GL_LINEAR);
+    SetWrap(GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
+}
+
+GLuint CreateTexture(const ImageAsset& image, TexturePreset preset, GLint internalFormat,
+                     GLenum sourceFormat) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    preset();
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, image.width, image.height, 0, sourceFormat,
+                 GL_UNSIGNED_BYTE, image.pixels);
+    return name;
+}

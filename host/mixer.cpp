@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -55,7 +56,7 @@ void MixerFill(Mixer& mixer, int16_t* out, uint32_t frames) {
             ++mixer.position;
         }
         if (mixer.beepFramesLeft > 0) {
-            const double phase = 2.0 * M_PI * mixer.beepFrequency * mixer.beepFrame / mixRate;
+            const double phase = 2.0 * std::numbers::pi * mixer.beepFrequency * mixer.beepFrame / mixRate;
             const auto tone = static_cast<int32_t>(std::lround(beepAmplitude * std::sin(phase)));
             left += tone;
             right += tone;

@@ -52,6 +52,8 @@ void SoundtrackSetPaused(int32_t paused) {
     Locked([&] { MixerSetPaused(mixer, paused != 0); });
 }
 
+const Mixer& SoundtrackMixer() { return mixer; }
+
 void SoundtrackBeep(uint32_t frequency, uint32_t durationMs) {
     Locked([&] { MixerBeep(mixer, frequency, durationMs); });
 }

@@ -19,6 +19,11 @@ void SoundtrackSetVolume(int32_t volume);  // 0..255 linear; below 0 silent
 void SoundtrackSetPaused(int32_t paused);
 void SoundtrackBeep(uint32_t frequency, uint32_t durationMs);
 
+// The mixer's state as the last call left it, for tools and tests. Read it only while no
+// audio device runs, or accept a value that the audio thread may be changing.
+struct Mixer;
+const Mixer& SoundtrackMixer();
+
 // Decodes an MP3 file into 44100 Hz stereo frames. On failure returns none and says why in
 // `error`, one line without the file name.
 SoundSample* DecodeMp3(const char* path, std::string& error);

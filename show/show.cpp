@@ -1,12 +1,19 @@
-// The show's three callbacks. The scenes are not wired in yet: the start callback sets the
-// clear colour and every frame clears the window, while the opening's clock already starts
-// the music at its fixed moment.
+// The show's three callbacks: the variables it registers, the whole GPU set-up in its fixed
+// order, and each frame's hand-over along the master timeline.
 #include "show/show.h"
 
 #include <GL/glew.h>
 
+#include "host/mixer.h"
 #include "host/soundtrack.h"
-#include "show/scene_clock.h"
+#include "render/lights.h"
+#include "render/targets.h"
+#include "render/textures.h"
+#include "show/galaxy.h"
+#include "show/main_sequence.h"
+#include "show/opening.h"
+#include "show/terrain.h"
+#include "show/timeline.h"
 #include "tweak/registry.h"
 
 float RotX = 0.0f;
@@ -16,10 +23,8 @@ float dvf1 = 0.0f;
 
 namespace {
 
-SceneClock openingClock;
 int musicStarted = 0;
-
-constexpr float musicStartMs = 4000.0f;
+int skyCubeLoaded = 0;
 
 }  // namespace
 
@@ -41,14 +46,43 @@ void ShowInit() {
     AddTweakFloat(L"dvf1", show, &dvf1, dvf1, 0.0f, 360.0f);
 }
 
-void ShowStart() { glClearColor(0.0f, 0.0f, 0.0f, 1.0f); }
+void ShowStart() {
+    // The opening's set-up. Every preset is applied with an identity modelview, so the
+    // light stays fixed in eye space.
+    ApplyLightPreset(presetOpening);
+    LoadEnvCube();
+    SetupOpeningObjects();
+    SetupTerrain();
+    LoadSkyboxFaces();
+
+    // The main sequence's set-up.
+    ResetPerspective(45.0);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    ApplyLightPreset(presetMain);
+    SetupMainSequence();
+    SetupBigMesh();
+    SetupGalaxy();  // ends with the outro's set-up and its preset, which holds from now on
+
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
 
 void ShowRender(double time) {
     const auto c = static_cast<float>(UpdateSceneClock(openingClock, time));
     if (c > musicStartMs && !musicStarted) {
         musicStarted = 1;
         SoundtrackPlay(demoHost.soundSample);
-        SoundtrackSetPosition(showStartOffsetMs / 1000u * 44100u);
+        SoundtrackSetPosition(showStartOffsetMs / 1000u * mixRate);
     }
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (c <= openingLengthMs) {
+        RenderOpening(c, time);
+        return;
+    }
+    if (c >= showLastMs) return;
+    if (!skyCubeLoaded) {
+        skyCubeLoaded = 1;
+        LoadSkyCube();
+    }
+    RenderMainSequence(c);
 }

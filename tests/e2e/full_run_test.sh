@@ -1,13 +1,36 @@
 #!/usr/bin/env bash
-# One whole show: it ends by itself shortly after 207 s with status 0.
+# One whole show with a generated track through SDL's disk audio driver: the picture runs
+# to the end, the music starts a little after 4 s and fades out over the outro's two
+# seconds near 202-204 s, and the show ends by itself shortly after 207 s with status 0.
 source "$(dirname "$0")/lib.sh"
 start_display
-start_show
+
+mkdir -p "$E2E_TMP/run/Data"
+sox -n -r 44100 -c 2 "$E2E_TMP/tone.wav" synth 215 sine 440 vol 0.5 2> /dev/null \
+    || fail "sox cannot make the test tone"
+lame --quiet -b 64 "$E2E_TMP/tone.wav" "$E2E_TMP/run/Data/Brennwald_Spot.mp3" \
+    || fail "lame cannot encode the test tone"
+rm -f "$E2E_TMP/tone.wav"
+
+raw="$E2E_TMP/out.raw"
+start_show SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw"
 wait_until 20 has_window || fail "no window appeared"
 started=$(date +%s)
-wait_until 230 time_beyond 206000 || fail "show time did not reach 206 s: '$(title)'"
+wait_until 240 time_beyond 206000 || fail "show time did not reach 206 s: '$(title)'"
 wait_exit 10
 elapsed=$(( $(date +%s) - started ))
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS at the end of the show"
 [ "$elapsed" -ge 205 ] || fail "the show ended after only $elapsed s"
+
+# rms START LENGTH: the left channel's RMS over a stretch of the output, in seconds. The
+# output starts when the audio device opens, a little before the show clock.
+rms() {
+    sox -t raw -r 44100 -e signed -b 16 -c 2 "$raw" -n remix 1 trim "$1" "$2" stat 2>&1 \
+        | awk -F: '$1 ~ /RMS +amplitude/ {gsub(/ /, "", $2); print $2}'
+}
+before=$(rms 0 3.9) music=$(rms 100 2) late=$(rms 199 2) after=$(rms 205 1.5)
+echo "RMS: before the music $before, mid-show $music, before the fade $late, after it $after"
+awk -v b="$before" -v m="$music" -v l="$late" -v a="$after" 'BEGIN {
+    exit !(b < 0.001 && m > 0.3 && l > 0.3 && a < 0.001) }' \
+    || fail "the music does not start, play and fade where it should"
 echo "full run passed: ended by itself after $elapsed s"

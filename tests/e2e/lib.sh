@@ -46,15 +46,20 @@ start_display() {
 
 wm_ready() { wmctrl -m > /dev/null 2>&1; }
 
-# start_show [ENV=VALUE...]: runs the show from $E2E_TMP/run (where Data/ may be put).
+# start_show [ENV=VALUE...]: runs $SHOW_BIN with the arguments in SHOW_ARGS from
+# $E2E_TMP/run (where Data/ may be put).
+SHOW_ARGS=()
 start_show() {
     mkdir -p "$E2E_TMP/run"
-    ( cd "$E2E_TMP/run" && exec env "$@" "$SHOW_BIN" ) > "$E2E_TMP/stdout" 2> "$E2E_TMP/stderr" &
+    ( cd "$E2E_TMP/run" && exec env "$@" "$SHOW_BIN" "${SHOW_ARGS[@]}" ) \
+        > "$E2E_TMP/stdout" 2> "$E2E_TMP/stderr" &
     SHOW_PID=$!
     E2E_PIDS+=($SHOW_PID)
 }
 
-show_window() { xdotool search --onlyvisible --pid "$SHOW_PID" 2>/dev/null | head -n1; }
+# Each test has a display of its own, so the caption finds the show's window (also when
+# Wine runs it in a process other than the one started).
+show_window() { xdotool search --onlyvisible --name 'Tollenvarine - Korvex 2011' 2>/dev/null | head -n1; }
 has_window() { [ -n "$(show_window)" ]; }
 
 title() { xdotool getwindowname "$(show_window)" 2>/dev/null; }

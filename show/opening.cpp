@@ -1,0 +1,201 @@
+// The opening, back to front: the skybox, the screen picture with its growing bar, the
+// rolling column, the terrain layer, two overlays and the reflective title mesh turned by
+// the show variables. Quads are written texcoord -> vertex, corner by corner.
+#include "show/opening.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "assets/catalogue.h"
+#include "render/mesh.h"
+#include "render/targets.h"
+#include "render/textures.h"
+#include "show/show.h"
+#include "show/terrain.h"
+
+namespace {
+
+MeshBuffer columnMesh;      // mesh3059
+MeshBuffer titleMesh;       // mesh6175, the reflective one
+GLuint screenTexture = 0;   // img800x469Rgba
+GLuint barTexture = 0;      // img162x20Rgba
+GLuint overlayATexture = 0; // img600x182Rgba
+GLuint overlayBTexture = 0; // img561x413Rgba
+GLuint columnTexture = 0;   // img256x256RgbA
+
+struct Corner {
+    float s, t, x, y;
+};
+
+void TexturedQuad(const Corner (&corners)[4]) {
+    glBegin(GL_QUADS);
+    for (const Corner& c : corners) {
+        glTexCoord2f(c.s, c.t);
+        glVertex2f(c.x, c.y);
+    }
+    glEnd();
+}
+
+void BlendOver() {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+}  // namespace
+
+void SetupOpeningObjects() {
+    UploadMesh(columnMesh, mesh3059);
+    UploadMesh(titleMesh, mesh6175);
+    screenTexture = CreateTexture(img800x469Rgba, TexMipmapClampEdge, GL_RGBA, GL_RGBA);
+    barTexture = CreateTexture(img162x20Rgba, TexMipmapClampEdge, GL_RGBA, GL_RGBA);
+    overlayATexture = CreateTexture(img600x182Rgba, TexMipmapClampEdge, GL_RGBA, GL_RGBA);
+    overlayBTexture = CreateTexture(img561x413Rgba, TexMipmapClampEdge, GL_RGBA, GL_RGBA);
+    columnTexture = CreateTexture(img256x256RgbA, TexLinearRepeat, GL_RGBA, GL_RGB);
+}
+
+void RenderOpening(float t, double x) {
+    // The screen picture's alpha (above 1 until 16 s), its tilt and the skybox tint.
+    const auto f = static_cast<float>(17.0 - 0.001 * t);
+    const float h = (f > 0.0f && f < 1.0f) ? 1.0f - f : 0.0f;
+    const float m = std::clamp(1.0f - f, 0.0f, 0.2f);
+
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glColor4f(m, m, m, 1.0f);
+    DrawOpeningSkybox(t);
+
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    ResetPerspective(45.0);
+    glTranslatef(0.0f, 0.0f, -1.85f);
+    glEnable(GL_TEXTURE_2D);
+    BlendOver();
+
+    // The screen picture; colours above 1 clamp, so it is opaque from 2000 ms on.
+    glTranslatef(-0.5f * h, -h, 0.0f);
+    glRotatef(45.0f * h, -1.0f, 0.0f, 0.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, f);
+    glBindTexture(GL_TEXTURE_2D, screenTexture);
+    if (t < 3000.0f) {
+        const auto w = static_cast<float>(0.0005 * t);
+        glColor4f(w, w, w, w);
+    }
+    TexturedQuad({{0, 0, -0.825f, 0.69f}, {1, 0, 0.775f, 0.69f}, {1, 1, 0.775f, -0.4825f},
+                  {0, 1, -0.825f, -0.4825f}});
+    // The bar shares the picture's transform and colour, so it tilts and fades with it.
+    if (t > 3850.0f) DrawCounterStrip(static_cast<int>(static_cast<float>((t - 3850.0) * 0.0025)));
+
+    glEnable(GL_TEXTURE_2D);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glBindTexture(GL_TEXTURE_2D, columnTexture);
+    glDisable(GL_FOG);
+    glEnable(GL_LIGHTING);
+    glLoadIdentity();
+
+    // The column rises with the show time itself and starts to turn at 16 s.
+    const bool turning = t > 16000.0f;
+    const auto a = static_cast<float>(turning ? -(t - 16000.0) * 0.0015 : 0.0);
+    const auto b = static_cast<float>(turning ? 60.0 - (t - 16000.0) * 0.005 : 60.0);
+    glRotatef(a, 1.0f, 0.0f, 0.0f);
+    glRotatef(b, 0.0f, 1.0f, 0.0f);
+    glTranslatef(0.0f, static_cast<float>(0.001 * x - 90.0), -5.0f);
+    glRotatef(270.0f, 1.0f, 0.0f, 0.0f);
+    glRotatef(1.0f, 0.0f, 1.0f, 0.0f);
+    glRotatef(static_cast<float>(45.0 * std::sin(0.001 * x)), 0.0f, 0.0f, 1.0f);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    if (t > 15000.0f) {
+        // Lit and textured in modulate mode; it tests against the cleared depth only.
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        DrawMesh(columnMesh);
+    }
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_FOG);
+    glDisable(GL_LIGHTING);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+
+    RenderTerrain(t - 13000.0);
+
+    ResetPerspective(45.0);
+    glTranslatef(0.0f, 0.0f, -1.85f);
+    glEnable(GL_TEXTURE_2D);
+    BlendOver();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    if (t > 9000.0f && t < 28000.0f) {
+        const auto fade = static_cast<float>(t > 26000.0f ? 1.0 - (t - 26000.0) * 0.0005 : 1.0);
+        glColor4f(fade, fade, fade, fade);
+        DrawOverlayA();
+    }
+    DrawOverlayB(t);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+
+    // The title mesh: a narrow view, lit by nothing but the cube map; blending is still on
+    // and changes nothing at alpha 1.
+    ResetPerspective(25.0);
+    const auto crossing = static_cast<float>((t - 30500.0) * 0.0055);
+    glTranslatef(59.0f - crossing, 0.0f, crossing - 94.0f);
+    glRotatef(RotX, 1.0f, 0.0f, 0.0f);
+    glRotatef(RotY, 0.0f, 1.0f, 0.0f);
+    glRotatef(RotZ, 0.0f, 0.0f, 1.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    ReflectionMapping(true);
+    if (t > 30500.0f) DrawMesh(titleMesh);
+    ReflectionMapping(false);
+    ResetPerspective(45.0);
+}
+
+void DrawOpeningSkybox(double t) {
+    glDepthMask(GL_FALSE);
+    glEnable(GL_TEXTURE_2D);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(static_cast<float>(t > 0.0 ? (14000.0 - t) * 0.01 : 0.0), 0.0f, 1.0f, 0.0f);
+    glScalef(400.0f, 400.0f, 400.0f);
+    DrawSkybox();  // tinted by the caller's colour
+    glDepthMask(GL_TRUE);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void DrawCounterStrip(int n) {
+    if (n < 0) return;
+    const int k = n <= 10 ? n : 11;
+    // The first k of the bar's 11 cells; the full bar ends at x = -0.276.
+    const auto u = static_cast<float>(k * (1.0 / 11.0));
+    const auto r = static_cast<float>(k * 0.034517046 * 0.8 - 0.58);
+    glBindTexture(GL_TEXTURE_2D, barTexture);
+    TexturedQuad({{0, 0, -0.58f, 0.335f}, {u, 0, r, 0.335f}, {u, 1, r, 0.2887037f},
+                  {0, 1, -0.58f, 0.2887037f}});
+}
+
+void DrawOverlayA() {
+    glBindTexture(GL_TEXTURE_2D, overlayATexture);
+    TexturedQuad({{0, 0, -1.09f, 0.1f}, {1, 0, 1.019375f, 0.1f}, {1, 1, 1.019375f, -0.5825f},
+                  {0, 1, -1.09f, -0.5825f}});
+}
+
+void DrawOverlayB(double t) {
+    if (t < 9000.0) return;
+    glBindTexture(GL_TEXTURE_2D, overlayBTexture);
+    const float a = std::clamp(static_cast<float>(1.0 - (t - 10000.0) * 0.0004), 0.0f, 1.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, a);
+    TexturedQuad({{0, 0, -1.1f, 0.58f}, {1, 0, 1.3117188f, 0.58f},
+                  {1, 1, 1.3117188f, -1.0688095f}, {0, 1, -1.1f, -1.0688095f}});
+    // A second, larger copy lower down.
+    glTranslatef(0.0f, -0.25f, 0.0f);
+    TexturedQuad({{0, 0, -2.3058596f, 0.087f}, {1, 0, 2.5175781f, 0.087f},
+                  {1, 1, 2.5175781f, -0.3252024f}, {0, 1, -2.3058596f, -0.3252024f}});
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}

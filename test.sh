@@ -4,6 +4,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh" release
+# The Windows build is cross-compiled on every run and smoke-tested under Wine.
+exe=$("$root/scripts/build-windows.sh" | tail -n1)
+cmake -S "$root" -B "$root/build/release" -DTOLLENVARINE_WINDOWS_EXE="$exe" > /dev/null
 cd "$root/build/release"
 args=(--output-on-failure -j 2)
 [ "${QUICK:-0}" = 1 ] && args+=(-LE slow)

@@ -1,0 +1,153 @@
+// Windows backend: window class, display mode, window, pixel format and WGL context, the
+// thread's message queue and the multimedia clock. Native messages become the host's
+// window messages in the window procedure; the host decides what they do.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <cstdio>
+
+#include "platform/platform.h"
+
+namespace {
+
+const wchar_t* const caption = L"-=> Tollenvarine - Korvex 2011 <=-";
+
+// The message that TakeDemoMessage took last, for DispatchDemoMessage.
+MSG current{};
+
+void ReportFailure(const char* what) {
+    std::fprintf(stderr, "tollenvarine: %s (error %lu)\n", what, GetLastError());
+}
+
+LRESULT CALLBACK DemoWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    WindowMessage message;
+    switch (msg) {
+        case WM_CLOSE: message.kind = MessageKind::Close; break;
+        case WM_DESTROY: message.kind = MessageKind::Destroy; break;
+        case WM_CHAR:
+            message.kind = MessageKind::Char;
+            message.code = static_cast<uint32_t>(wParam);
+            break;
+        case WM_SIZE: message.kind = MessageKind::Size; break;
+        case WM_KEYDOWN:
+            message.kind = MessageKind::KeyDown;
+            message.code = static_cast<uint32_t>(wParam);
+            break;
+        default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    if (DemoWndProc(message)) return 1;
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+int CreateDemoWindow(WindowContext& window) {
+    const auto instance = static_cast<HINSTANCE>(window.hinstance);
+    WNDCLASSW windowClass{};
+    windowClass.style = 0;
+    windowClass.lpfnWndProc = DemoWindowProcedure;
+    windowClass.hInstance = instance;
+    // No icon or menu resource of that name exists: the system defaults apply.
+    windowClass.hIcon = LoadIconW(instance, caption);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszMenuName = caption;
+    windowClass.lpszClassName = caption;
+    if (!RegisterClassW(&windowClass)) {
+        ReportFailure("cannot register the window class");
+        return 0;
+    }
+
+    DWORD exStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    if (window.fullscreen) {
+        DEVMODEW mode;
+        ZeroMemory(&mode, sizeof mode);
+        mode.dmSize = sizeof mode;
+        mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+        mode.dmBitsPerPel = static_cast<DWORD>(window.bits);
+        mode.dmPelsWidth = static_cast<DWORD>(window.width);
+        mode.dmPelsHeight = static_cast<DWORD>(window.height);
+        if (ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) {
+            window.fullscreen = 0;
+        }
+        if (window.fullscreen) {
+            exStyle = WS_EX_APPWINDOW;
+            style = WS_POPUP;
+            ShowCursor(FALSE);
+        }
+    }
+
+    // Windowed, the frame is added around a client area of exactly width x height, so the
+    // picture is not cropped by borders and caption.
+    RECT outer = {0, 0, window.width, window.height};
+    if (!window.fullscreen) AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    const HWND hwnd = CreateWindowExW(exStyle, caption, caption, style, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, outer.right - outer.left,
+                                      outer.bottom - outer.top, nullptr, nullptr, instance,
+                                      nullptr);
+    window.hwnd = hwnd;
+    if (!hwnd) {
+        ReportFailure("cannot create the window");
+        return 0;
+    }
+    const HDC hdc = GetDC(hwnd);
+    window.hdc = hdc;
+
+    PIXELFORMATDESCRIPTOR format;
+    ZeroMemory(&format, sizeof format);
+    format.nSize = sizeof format;
+    format.nVersion = 1;
+    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    format.iPixelType = PFD_TYPE_RGBA;
+    format.cColorBits = 32;
+    format.cDepthBits = 16;
+    format.iLayerType = PFD_MAIN_PLANE;
+    SetPixelFormat(hdc, ChoosePixelFormat(hdc, &format), &format);
+    const HGLRC context = wglCreateContext(hdc);
+    // Without a current context the show cannot start; the host refuses it with a message.
+    if (!context || !wglMakeCurrent(hdc, context)) {
+        ReportFailure("cannot create an OpenGL context");
+        return 0;
+    }
+    window.hglrc = context;
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    UpdateWindow(hwnd);
+    return 1;
+}
+
+void SetWindowTitle(WindowContext& window, const std::wstring& title) {
+    SetWindowTextW(static_cast<HWND>(window.hwnd), title.c_str());
+}
+
+void SwapDemoBuffers(WindowContext& window) { SwapBuffers(static_cast<HDC>(window.hdc)); }
+
+void DestroyDemoWindow(WindowContext& window) {
+    // Sends WM_DESTROY, whose handling posts the quit message.
+    DestroyWindow(static_cast<HWND>(window.hwnd));
+}
+
+bool IsEditorVisible(NativeHandle editorWindow) {
+    return IsWindowVisible(static_cast<HWND>(editorWindow)) != FALSE;
+}
+
+bool PeekDemoMessage() { return PeekMessageW(&current, nullptr, 0, 0, PM_NOREMOVE) != FALSE; }
+
+int TakeDemoMessage(WindowMessage& message) {
+    const BOOL result = GetMessageW(&current, nullptr, 0, 0);
+    message.kind = MessageKind::Other;
+    message.code = current.message;
+    message.native = &current;
+    // A failing call (-1) is handled like a message, as the loop has always done.
+    return result == 0 ? 0 : 1;
+}
+
+void DispatchDemoMessage(const WindowMessage& message) {
+    const MSG* msg = static_cast<const MSG*>(message.native);
+    TranslateMessage(msg);
+    DispatchMessageW(msg);
+}
+
+void PostDemoQuit() { PostQuitMessage(0); }
+
+uint32_t DemoTime() { return timeGetTime(); }

@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# Cross-builds static GLEW and libmpg123 for the Windows x86_64 build from Debian's own
+# source packages (apt-get source) into a cached prefix; prints that prefix as the last line.
+# Installs no packages and never touches /etc/apt: deb-src lines live in a private apt state.
+# Usage: scripts/build-windows-deps.sh [--rebuild]   (cache: $TOLLENVARINE_DEPS_CACHE or
+#        ${XDG_CACHE_HOME:-~/.cache}/tollenvarine/windows-deps)
+set -euo pipefail
+shopt -s inherit_errexit
+
+host=x86_64-w64-mingw32
+cc=$host-gcc-posix
+cache=${TOLLENVARINE_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tollenvarine/windows-deps}
+prefix=$cache/prefix
+rebuild=0
+case "${1:-}" in
+    "") ;;
+    --rebuild) rebuild=1 ;;
+    *) echo "usage: $0 [--rebuild]" >&2; exit 2 ;;
+esac
+
+Say() { echo "windows-deps: $*" >&2; }
+Die() { Say "error: $*"; exit 1; }
+
+for tool in "$cc" "$host-ar" "$host-ranlib" apt-get dpkg-source make patch tar bzip2 xz flock; do
+    command -v "$tool" > /dev/null || Die "'$tool' is missing; run scripts/setup.sh first"
+done
+
+# The stamp changes whenever this script or the cross toolchain does, so either forces a rebuild.
+toolchain=$(dpkg-query -W -f='${Version} ' gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev \
+    2> /dev/null || "$cc" --version | head -n 1)
+stamp="$(sha256sum "${BASH_SOURCE[0]}" | cut -c1-16) $toolchain"
+IsCurrent() { [ -f "$prefix/.stamp" ] && [ "$(cat "$prefix/.stamp")" = "$stamp" ]; }
+
+if [ $rebuild = 0 ] && IsCurrent; then
+    echo "$prefix"
+    exit 0
+fi
+
+mkdir -p "$cache"
+exec 9> "$cache/lock"
+flock 9   # two CI jobs starting together build once
+if [ $rebuild = 0 ] && IsCurrent; then
+    echo "$prefix"
+    exit 0
+fi
+
+work=$cache/work
+rm -rf "$work"
+mkdir -p "$work/apt/sources.list.d" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" \
+    "$work/src" "$work/stage/include/GL" "$work/stage/lib/pkgconfig" "$work/stage/lib/cmake/glew"
+stage=$work/stage
+log=$work/build.log
+: > "$log"
+trap 'if [ $? != 0 ]; then Say "failed; see $log (work tree kept in $work)"; tail -n 30 "$log" >&2; fi' EXIT
+
+# deb-src twins of the system's deb entries for this release's suites, in both list formats.
+codename=$( (. /etc/os-release && echo "${VERSION_CODENAME:-}") )
+Say "deriving deb-src entries for '${codename:-any}' suites"
+shopt -s nullglob
+for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$list" ] || continue
+    awk -v code="$codename" '
+        $1 == "deb" {
+            i = 2
+            if ($2 ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+            suite = $(i + 1)
+            if (code != "" && suite != code && index(suite, code "-") != 1) next
+            sub(/^[ \t]*deb[ \t]/, "deb-src "); print
+        }' "$list"
+done > "$work/apt/sources.list.d/src.list"
+for sources in /etc/apt/sources.list.d/*.sources; do
+    awk -v code="$codename" '
+        function Flush(   i, k, n, kept, s) {
+            if (count > 0 && val["types"] ~ /(^|[ \t])deb([ \t]|$)/ &&
+                tolower(val["enabled"]) !~ /no/) {
+                n = split(val["suites"], s, /[ \t]+/)
+                kept = ""
+                for (k = 1; k <= n; k++)
+                    if (s[k] != "" && (code == "" || s[k] == code || index(s[k], code "-") == 1))
+                        kept = kept " " s[k]
+                if (kept != "") {
+                    print "Types: deb-src"
+                    print "Suites:" kept
+                    for (i = 1; i <= count; i++)
+                        if (order[i] !~ /^(types|suites|architectures|enabled)$/)
+                            print name[order[i]] ":" val[order[i]]
+                    print ""
+                }
+            }
+            count = 0; cur = ""; delete val; delete name; delete order
+        }
+        /^#/ { next }
+        /^[ \t]*$/ { Flush(); next }
+        /^[ \t]/ { if (cur != "") val[cur] = val[cur] "\n" $0; next }
+        {
+            c = index($0, ":"); if (c == 0) next
+            cur = tolower(substr($0, 1, c - 1))
+            name[cur] = substr($0, 1, c - 1); val[cur] = substr($0, c + 1); order[++count] = cur
+        }
+        END { Flush() }' "$sources"
+done > "$work/apt/sources.list.d/src.sources"
+shopt -u nullglob
+[ -s "$work/apt/sources.list.d/src.list" ] || [ -s "$work/apt/sources.list.d/src.sources" ] ||
+    Die "no Debian 'deb' entries found in /etc/apt/sources.list*"
+
+apt=(apt-get -q -o "Dir::Etc::SourceList=/dev/null"
+     -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
+     -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache")
+Say "fetching source indices"
+"${apt[@]}" update --error-on=any >> "$log" 2>&1 || Die "could not fetch the source indices"
+
+# Downloads and unpacks (Debian patches applied) one source package; prints its directory.
+# Some mirrors lack the upstream signature (.asc) that the .dsc lists; apt has already checked
+# every other file against the signed index, so an unsigned copy of the .dsc without it will do.
+FetchSource() {
+    local pkg=$1 dsc dir
+    (cd "$work/src" && "${apt[@]}" source --download-only "$pkg") >> "$log" 2>&1 || true
+    dsc=$(ls "$work/src/${pkg}"_*.dsc 2>/dev/null | sort -V | tail -n 1 || true)
+    [ -n "$dsc" ] || Die "could not download the source of $pkg"
+    local missing=0 file
+    for file in $(awk '/^Files:/ {on = 1; next} /^[^ ]/ {on = 0} on {print $3}' "$dsc"); do
+        [ -f "$work/src/$file" ] && continue
+        case "$file" in
+            *.asc) missing=1 ;;
+            *) Die "source file $file of $pkg did not download" ;;
+        esac
+    done
+    if [ $missing = 1 ]; then
+        awk '/^-----BEGIN PGP SIGNED MESSAGE-----/ {skip = 1; next}
+             skip && /^$/ {skip = 0; next}
+             skip {next}
+             /^-----BEGIN PGP SIGNATURE-----/ {exit}
+             /\.asc$/ && /^ / {next}
+             {print}' "$dsc" > "$dsc.unsigned"
+        dsc=$dsc.unsigned
+    fi
+    dir="$work/src/$pkg"
+    dpkg-source -x "$dsc" "$dir" >> "$log" 2>&1
+    echo "$dir"
+}
+
+Say "fetching glew and mpg123 sources"
+glew=$(FetchSource glew)
+mpg123=$(FetchSource mpg123)
+glewVersion=$(sed -n 's/^Version: //p' "$glew"/../glew_*.dsc | head -n 1)
+mpg123Version=$(sed -n 's/^Version: //p' "$mpg123"/../mpg123_*.dsc | head -n 1)
+
+Say "building GLEW $glewVersion"
+"$cc" -O2 -DGLEW_STATIC -DGLEW_NO_GLU -I"$glew/include" -c "$glew/src/glew.c" \
+    -o "$work/glew.o" >> "$log" 2>&1
+"$host-ar" rcs "$stage/lib/libglew32.a" "$work/glew.o"
+cp "$glew/include/GL/glew.h" "$glew/include/GL/wglew.h" "$stage/include/GL/"
+cat > "$stage/lib/pkgconfig/glew.pc" <<EOF
+prefix=\${pcfiledir}/../..
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: glew
+Description: The OpenGL Extension Wrangler library (static)
+Version: ${glewVersion%%-*}
+Cflags: -I\${includedir} -DGLEW_STATIC
+Libs: -L\${libdir} -lglew32 -lopengl32
+EOF
+cat > "$stage/lib/cmake/glew/glew-config.cmake" <<'EOF'
+# Static GLEW for the MinGW cross build: users get GLEW_STATIC and opengl32 with the target.
+if(NOT TARGET GLEW::GLEW)
+  get_filename_component(_glewPrefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
+  add_library(GLEW::GLEW STATIC IMPORTED)
+  set_target_properties(GLEW::GLEW PROPERTIES
+    IMPORTED_CONFIGURATIONS RELEASE
+    IMPORTED_LOCATION_RELEASE "${_glewPrefix}/lib/libglew32.a"
+    IMPORTED_LINK_INTERFACE_LIBRARIES_RELEASE opengl32
+    INTERFACE_INCLUDE_DIRECTORIES "${_glewPrefix}/include"
+    INTERFACE_COMPILE_DEFINITIONS GLEW_STATIC
+    INTERFACE_LINK_LIBRARIES opengl32)
+  unset(_glewPrefix)
+endif()
+EOF
+cat > "$stage/lib/cmake/glew/glew-config-version.cmake" <<EOF
+set(PACKAGE_VERSION "${glewVersion%%-*}")
+set(PACKAGE_VERSION_COMPATIBLE TRUE)
+if(PACKAGE_FIND_VERSION VERSION_GREATER PACKAGE_VERSION)
+  set(PACKAGE_VERSION_COMPATIBLE FALSE)
+endif()
+EOF
+
+# Only libmpg123 is built: we decode and play through the platform layer ourselves.
+Say "building libmpg123 $mpg123Version"
+mkdir -p "$work/mpg123-build"
+(cd "$work/mpg123-build" &&
+    "$mpg123/configure" --host=$host CC="$cc" CFLAGS=-O2 --prefix=/ \
+        --enable-static --disable-shared --disable-modules --with-cpu=x86-64 \
+        --with-audio=dummy --disable-network --disable-dependency-tracking &&
+    make -j2 src/libmpg123/libmpg123.la) >> "$log" 2>&1
+cp "$work/mpg123-build/src/libmpg123/.libs/libmpg123.a" "$stage/lib/"
+cp "$work/mpg123-build/src/libmpg123/mpg123.h" "$mpg123/src/libmpg123/fmt123.h" "$stage/include/"
+# Static-only prefix, so the private link flags (-lshlwapi) belong in Libs.
+private=$(sed -n 's/^Libs\.private:[[:space:]]*//p' "$work/mpg123-build/libmpg123.pc")
+sed -e 's|^prefix=.*|prefix=${pcfiledir}/../..|' -e '/^Libs\.private:/d' \
+    -e "s|^Libs:.*|& $private|" "$work/mpg123-build/libmpg123.pc" > "$stage/lib/pkgconfig/libmpg123.pc"
+
+printf 'glew %s\nmpg123 %s\n' "$glewVersion" "$mpg123Version" > "$stage/versions.txt"
+echo "$stamp" > "$stage/.stamp"
+rm -rf "$prefix"
+mv "$stage" "$prefix"
+trap - EXIT
+rm -rf "$work"
+Say "done (glew $glewVersion, mpg123 $mpg123Version)"
+echo "$prefix"

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The Windows build under Wine: its window carries the caption with a rising show time, it
+# renders (the window's picture is not uniform), and Escape ends it with status 0. It runs
+# without the track, silent, as a Windows user without Data/ would see it.
+source "$(dirname "$0")/lib.sh"
+exe=${WINDOWS_EXE:?WINDOWS_EXE must name the cross-built executable}
+[ -f "$exe" ] || fail "no Windows build at $exe"
+# No sound card here: Wine's audio drivers stay off and the show says it runs silent.
+export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;winealsa.drv,winepulse.drv=d"
+# One prefix per test run, kept beside the build so that later runs start at once.
+export WINEPREFIX=${WINEPREFIX:-$(dirname "$exe")/wineprefix}
+start_display
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i > "$E2E_TMP/wineboot.log" 2>&1 || fail "cannot create the Wine prefix"
+    wineserver -w
+fi
+
+SHOW_BIN=wine
+SHOW_ARGS=("$exe")
+start_show
+wait_until 60 has_window || fail "no window appeared under Wine"
+wait_until 60 time_beyond 0 || fail "title shows no show time: '$(title)'"
+first=$(title_time)
+# By 2.5 s the opening's picture has faded in from black.
+wait_until 60 time_beyond "$((first > 2500 ? first : 2500))" \
+    || fail "show time is not rising: '$(title)'"
+
+import -window "$(show_window)" "$E2E_TMP/shot.png" 2> /dev/null || fail "no screenshot"
+colours=$(convert "$E2E_TMP/shot.png" -format '%k' info:)
+[ "$colours" -gt 16 ] || fail "the window shows only $colours colours"
+
+focus_show
+press Escape
+wait_exit 20
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Escape under Wine"
+grep -q "cannot play Data/Brennwald_Spot.mp3" "$E2E_TMP/stderr" || fail "no word about the missing track"
+wineserver -k 2> /dev/null || true
+echo "wine test passed"

@@ -18,6 +18,7 @@
 #include "show/show.h"
 #include "show/timeline.h"
 #include "tools/png_file.h"
+#include "tools/tool_window.h"
 
 namespace {
 
@@ -109,14 +110,8 @@ int main(int argc, char** argv) {
     std::sort(options.times.begin(), options.times.end());
     std::filesystem::create_directories(options.out);
 
+    if (!OpenShowWindow()) return 1;
     WindowContext& window = demoHost.window;
-    window.width = 1024;
-    window.height = 768;
-    window.bits = 32;
-    window.fullscreen = 0;
-    demoHost.effects.push_back(ShowEffect());
-    ShowInit();
-    if (!CreateDemoWindow(window) || !LoadGlEntryPoints()) return 1;
     ShowStart();
 
     // Frame k of a run at the fixed rate comes at host time k / fps; frame 0 starts the

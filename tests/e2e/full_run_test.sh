@@ -28,8 +28,12 @@ rms() {
     sox -t raw -r 44100 -e signed -b 16 -c 2 "$raw" -n remix 1 trim "$1" "$2" stat 2>&1 \
         | awk -F: '$1 ~ /RMS +amplitude/ {gsub(/ /, "", $2); print $2}'
 }
-before=$(rms 0 3.9) music=$(rms 100 2) late=$(rms 199 2) after=$(rms 205 1.5)
-echo "RMS: before the music $before, mid-show $music, before the fade $late, after it $after"
+# The fade ends about three seconds before the show does, so the output's last second must
+# be silent whatever the frame rate; the frames before 200 s still play at full volume.
+length=$(( $(stat -c %s "$raw") / 4 ))
+tail_start=$(awk -v n="$length" 'BEGIN { printf "%.3f", n / 44100 - 1.2 }')
+before=$(rms 0 3.9) music=$(rms 100 2) late=$(rms 199 2) after=$(rms "$tail_start" 1)
+echo "RMS: before the music $before, mid-show $music, before the fade $late, in the last second $after"
 awk -v b="$before" -v m="$music" -v l="$late" -v a="$after" 'BEGIN {
     exit !(b < 0.001 && m > 0.3 && l > 0.3 && a < 0.001) }' \
     || fail "the music does not start, play and fade where it should"

@@ -1,0 +1,159 @@
+// The show's wiring through its three callbacks: the effect record, the variables it
+// registers, and one walk along the master timeline after the full start-up. The scene
+// clocks only go forward and are never reset, so the walk is one test whose steps come in
+// time order, and this executable must not hold other tests that call ShowRender.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <string>
+
+#include "host/demo_host.h"
+#include "host/mixer.h"
+#include "host/soundtrack.h"
+#include "render/textures.h"
+#include "show/opening.h"
+#include "show/show.h"
+#include "show/timeline.h"
+#include "tests/render/gl_fixture.h"
+#include "tests/show/outro_reference.h"
+#include "tests/show/show_support.h"
+
+namespace {
+
+SoundSample music;
+
+class ShowWiring : public GlTest {
+protected:
+    static void SetUpTestSuite() {
+        GlTest::SetUpTestSuite();
+        demoHost.effects.push_back(ShowEffect());
+        ShowInit();
+        ShowStart();
+        music.pcm.assign(2 * 256, 1000);
+        demoHost.soundSample = &music;
+    }
+};
+
+TEST_F(ShowWiring, EffectSpansTheShowWithTheThreeCallbacks) {
+    const Effect effect = ShowEffect();
+    EXPECT_EQ(effect.startTime, 0u);
+    EXPECT_EQ(effect.endTime, 400000u);
+    EXPECT_EQ(effect.started, 0);
+    EXPECT_EQ(effect.init, &ShowInit);
+    EXPECT_EQ(effect.start, &ShowStart);
+    EXPECT_EQ(effect.render, &ShowRender);
+}
+
+TEST_F(ShowWiring, RegistersTheFourVariables) {
+    struct Expected {
+        const wchar_t* name;
+        float* target;
+        float value;
+    };
+    const Expected expected[] = {
+        {L"RotX", &RotX, 0}, {L"RotY", &RotY, 45}, {L"RotZ", &RotZ, 0}, {L"dvf1", &dvf1, 0}};
+    const auto& tweaks = demoHost.effects[0].tweaks;
+    ASSERT_EQ(tweaks.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(std::wstring(tweaks[i].name), expected[i].name) << i;
+        EXPECT_NE(tweaks[i].type, 1) << i;
+        EXPECT_EQ(tweaks[i].floatTarget, expected[i].target) << i;
+        EXPECT_EQ(tweaks[i].floatValue, expected[i].value) << i;
+        EXPECT_EQ(*expected[i].target, expected[i].value) << i;
+        EXPECT_EQ(tweaks[i].floatMin, 0.0f) << i;
+        EXPECT_EQ(tweaks[i].floatMax, 360.0f) << i;
+    }
+}
+
+// A block at the top of the window, away from the terrain and the bar.
+const PixelRect probe{496, 700, 528, 732};
+
+// One show frame over `rect`, which starts magenta so that "nothing drawn" shows.
+PixelBlock ShowFrame(double time, const PixelRect& rect = probe) {
+    return DrawScissored(rect, [&] {
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ShowRender(time);
+    });
+}
+
+int CubeFaceWidth() {
+    glBindTexture(GL_TEXTURE_CUBE_MAP, sharedCubeMap);
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &width);
+    return width;
+}
+
+TEST_F(ShowWiring, MasterTimeline) {
+    const Mixer& mixer = SoundtrackMixer();
+    ASSERT_EQ(CubeFaceWidth(), 256) << "the start-up loads the environment faces";
+
+    // A first time of 0 is stored and latched again by the next frame.
+    ShowFrame(0);
+    EXPECT_EQ(openingClock.base, 0.0);
+    ShowFrame(1000);
+    EXPECT_EQ(openingClock.base, 1000.0);
+
+    // The music starts on the first frame past 4000 ms of opening time, from its start.
+    ShowFrame(5000);
+    EXPECT_EQ(mixer.sample, nullptr) << "c = 4000 must not start the music";
+    ShowFrame(5001);
+    ASSERT_EQ(mixer.sample, &music) << "c = 4001 starts the music";
+    EXPECT_EQ(mixer.position, 0u);
+    EXPECT_EQ(mixer.volume, 255);
+    // Marks that a second start would reset.
+    SoundtrackSetVolume(77);
+    SoundtrackSetPosition(10);
+
+    // c = 49500 is still the opening: the same picture as the opening draws by itself.
+    const PixelBlock last = ShowFrame(50500);
+    EXPECT_GT(CountNotColour(last, 0, 0, 0, 2), 0) << "the opening's last frame looks black";
+    const PixelBlock direct = DrawScissored(probe, [] { RenderOpening(49500, 50500); });
+    EXPECT_EQ(CountDifferences(last, direct), 0);
+    EXPECT_EQ(mainClock.base, 0.0);
+    EXPECT_EQ(CubeFaceWidth(), 256);
+
+    // The first frame above loads the sky faces and draws the main sequence (black for now).
+    EXPECT_EQ(CountNotColour(ShowFrame(50501), 0, 0, 0), 0);
+    EXPECT_EQ(mainClock.base, 49501.0);
+    EXPECT_EQ(CubeFaceWidth(), 512);
+    EXPECT_EQ(mixer.volume, 77) << "the music was started again";
+    EXPECT_EQ(mixer.position, 10u) << "the music was started again";
+
+    // The galaxy takes over at 97000 ms of main time and reloads the environment faces.
+    ShowFrame(50501 + 96999);
+    EXPECT_EQ(galaxyClock.base, 0.0);
+    EXPECT_EQ(CubeFaceWidth(), 512);
+    EXPECT_EQ(CountNotColour(ShowFrame(50501 + 97000), 0, 0, 0), 0);
+    EXPECT_EQ(galaxyClock.base, 97000.0);
+    EXPECT_EQ(CubeFaceWidth(), 256);
+
+    // The outro from 37500 ms of galaxy time on, with o = g - 37500.
+    const double galaxyStart = 50501 + 97000;
+    EXPECT_EQ(CountNotColour(ShowFrame(galaxyStart + 37500), 0, 0, 0), 0);
+    EXPECT_EQ(mixer.volume, 77);
+    const auto pixels = StableOutroPixels(5.0, 3);
+    ASSERT_FALSE(pixels.empty());
+    for (const OutroPixel& p : pixels) {
+        const Rgba8 got = ShowFrame(galaxyStart + 37500 + 5000, {p.x, p.y, p.x + 1, p.y + 1}).At(p.x, p.y);
+        ExpectRgbNear(got, OutroByte(p.expected.r, 1), OutroByte(p.expected.g, 1),
+                      OutroByte(p.expected.b, 1), 3.0, "outro at o = 5000");
+    }
+    ShowFrame(galaxyStart + 37500 + 19000);
+    EXPECT_EQ(mixer.volume, 127);
+    // c = 206999 still draws: o = 22998, black, volume 255 - 4998 / 2000 x 255 = -382.245.
+    EXPECT_EQ(CountNotColour(ShowFrame(1000 + 206999), 0, 0, 0), 0);
+    EXPECT_EQ(mixer.volume, -382);
+
+    // From c = 207000 nothing is drawn and nothing is called.
+    SoundtrackSetVolume(55);
+    for (double time : {1000.0 + 207000, 1000.0 + 250000}) {
+        EXPECT_EQ(CountNotColour(ShowFrame(time), 255, 0, 255), 0) << time;
+        EXPECT_EQ(mixer.volume, 55) << time;
+    }
+    EXPECT_EQ(mainClock.base, 49501.0);
+    EXPECT_EQ(galaxyClock.base, 97000.0);
+}
+
+}  // namespace

@@ -2,8 +2,6 @@
 // loaded, its window opened and its clock started, and what each window message does.
 #include "host/demo_host.h"
 
-#include <cstdio>
-
 #include "host/soundtrack.h"
 
 DemoHost demoHost;
@@ -32,7 +30,7 @@ int RunDemo(DemoHost& host, NativeHandle instance, const Effect& showEffect) {
     // The show's callbacks need a current context with the GL 2.0 and framebuffer-object
     // entry points; without them it must not start at all.
     if (!CreateDemoWindow(host.window)) {
-        std::fprintf(stderr, "tollenvarine: no window or OpenGL context; giving up\n");
+        ReportFatal("tollenvarine: no window or OpenGL context could be made; the show cannot run");
         return 1;
     }
     if (!LoadGlEntryPoints()) return 1;

@@ -3,7 +3,7 @@
 // objects) and framebuffer objects.
 #include <GL/glew.h>
 
-#include <cstdio>
+#include <string>
 
 #include "host/demo_host.h"
 
@@ -15,12 +15,12 @@ bool LoadGlEntryPoints() {
                               glRenderbufferStorage && glCheckFramebufferStatus;
     if (status == GLEW_OK && shaders && framebuffers) return true;
     const GLubyte* version = glGetString(GL_VERSION);
-    std::fprintf(stderr,
-                 "tollenvarine: the OpenGL driver (version %s) lacks %s; the show needs "
-                 "OpenGL 2.0 with framebuffer objects\n",
-                 version ? reinterpret_cast<const char*>(version) : "unknown",
-                 status != GLEW_OK ? reinterpret_cast<const char*>(glewGetErrorString(status))
-                 : !shaders        ? "OpenGL 2.0 shaders and buffer objects"
-                                   : "framebuffer objects");
+    const std::string missing =
+        status != GLEW_OK ? reinterpret_cast<const char*>(glewGetErrorString(status))
+        : !shaders        ? "OpenGL 2.0 shaders and buffer objects"
+                          : "framebuffer objects";
+    ReportFatal(std::string("tollenvarine: the OpenGL driver (version ") +
+                (version ? reinterpret_cast<const char*>(version) : "unknown") + ") lacks " +
+                missing + "; the show needs OpenGL 2.0 with framebuffer objects");
     return false;
 }

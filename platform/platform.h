@@ -83,6 +83,11 @@ void UnlockAudio();
 // takes a quit message; returns 1 then.
 int OpenTweakEditor(WindowContext& window);
 
+// --- Failure ---------------------------------------------------------------------------
+// Tells the person who started the show, in one line, why it cannot run: on stderr, and
+// where a program has no console to show it (a Windows GUI program), in a message box too.
+void ReportFatal(const std::string& text);
+
 // --- Entry -------------------------------------------------------------------------------
 // Implemented by the program: the portable entry, given the module instance (none on Linux).
 // Its result is the process's exit status.

@@ -197,3 +197,8 @@ uint32_t DemoTime() {
     // SDL starts its tick counter on first use; the value wraps after 49.7 days.
     return SDL_GetTicks();
 }
+
+void ReportFatal(const std::string& text) {
+    // A message box could hang a session without a display; stderr is what is read here.
+    std::fprintf(stderr, "%s\n", text.c_str());
+}

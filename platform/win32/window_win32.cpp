@@ -151,3 +151,10 @@ void DispatchDemoMessage(const WindowMessage& message) {
 void PostDemoQuit() { PostQuitMessage(0); }
 
 uint32_t DemoTime() { return timeGetTime(); }
+
+void ReportFatal(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    // A GUI program has no console: the message box is what the person sees.
+    const std::wstring wide(text.begin(), text.end());
+    MessageBoxW(nullptr, wide.c_str(), caption, MB_OK | MB_ICONERROR);
+}

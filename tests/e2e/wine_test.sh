@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build under Wine: its window carries the caption with a rising show time, it
 # renders (the window's picture is not uniform), and Escape ends it with status 0. It runs
-# without the track, silent, as a Windows user without Data/ would see it.
+# without the track, silent, as a Windows user without Data/ would see it. Without OpenGL
+# 2.0 it says why in a message box and ends with status 1.
 source "$(dirname "$0")/lib.sh"
 exe=${WINDOWS_EXE:?WINDOWS_EXE must name the cross-built executable}
 [ -f "$exe" ] || fail "no Windows build at $exe"
@@ -34,5 +35,19 @@ press Escape
 wait_exit 20
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Escape under Wine"
 grep -q "cannot play Data/Brennwald_Spot.mp3" "$E2E_TMP/stderr" || fail "no word about the missing track"
+
+# A driver without OpenGL 2.0: a message box says why, and the show ends with status 1.
+message_box() {
+    for w in $(xdotool search --onlyvisible --name 'Tollenvarine - Korvex 2011' 2> /dev/null); do
+        [ "$(xwininfo -id "$w" | awk '/Width:/ {print $2}')" -lt 1024 ] && { echo "$w"; return; }
+    done
+}
+has_message_box() { [ -n "$(message_box)" ]; }
+start_show MESA_GL_VERSION_OVERRIDE=1.5
+wait_until 60 has_message_box || fail "no message box with an old OpenGL"
+xdotool key --window "$(message_box)" Return
+wait_exit 20
+[ "$EXIT_STATUS" = 1 ] || fail "exit status $EXIT_STATUS with an old OpenGL"
+grep -q "lacks OpenGL 2.0" "$E2E_TMP/stderr" || fail "no clear message with an old OpenGL"
 wineserver -k 2> /dev/null || true
 echo "wine test passed"

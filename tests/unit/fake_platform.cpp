@@ -54,4 +54,6 @@ int OpenTweakEditor(WindowContext&) {
     return 1;
 }
 
+void ReportFatal(const std::string&) {}
+
 int DemoMain(NativeHandle) { return 0; }

@@ -110,3 +110,16 @@ unsigned MakeTestTexture(int width, int height, const std::vector<uint8_t>& rgba
                  rgba.data());
     return name;
 }
+
+int Integer(unsigned name) {
+    GLint value = -1;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+int TexParam(unsigned target, unsigned name) {
+    GLint value = -1;
+    glGetTexParameteriv(target, name, &value);
+    return value;
+}
+

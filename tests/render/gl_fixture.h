@@ -42,5 +42,10 @@ void DumpIfAsked(const std::string& name, const PixelBlock& block);
 void ExpectRgbNear(const Rgba8& actual, double r, double g, double b, double tolerance,
                    const std::string& where);
 
+// One integer of GL state, -1 when the query sets nothing.
+int Integer(unsigned name);
+// One integer parameter of the texture bound to `target`.
+int TexParam(unsigned target, unsigned name);
+
 // A small texture with NEAREST filtering from RGBA bytes, bound to GL_TEXTURE_2D.
 unsigned MakeTestTexture(int width, int height, const std::vector<uint8_t>& rgba);

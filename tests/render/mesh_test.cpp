@@ -37,12 +37,6 @@ GLint BufferSize(GLenum target) {
     return size;
 }
 
-GLint Integer(GLenum name) {
-    GLint value = -1;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
 TEST_F(MeshTest, UploadPacksPositionsTexcoordsNormalsAndLeavesBothBuffersBound) {
     MeshBuffer mesh;
     UploadMesh(mesh, positions, 2, texcoords, 4, normals, 2, indices, 0);

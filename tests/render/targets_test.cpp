@@ -14,12 +14,6 @@ namespace {
 
 class TargetsTest : public GlTest {};
 
-GLint TexParam(GLenum name) {
-    GLint value = -1;
-    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
-    return value;
-}
-
 GLint TexLevelParam(GLenum name) {
     GLint value = -1;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, name, &value);
@@ -29,12 +23,6 @@ GLint TexLevelParam(GLenum name) {
 GLint AttachmentParam(GLenum attachment, GLenum name) {
     GLint value = -1;
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, name, &value);
-    return value;
-}
-
-GLint Integer(GLenum name) {
-    GLint value = -1;
-    glGetIntegerv(name, &value);
     return value;
 }
 
@@ -84,11 +72,11 @@ TEST_F(TargetsTest, TargetsHaveWindowSizedAttachmentsWithTheirSamplingAndRendera
             EXPECT_EQ(TexLevelParam(GL_TEXTURE_WIDTH), 1024);
             EXPECT_EQ(TexLevelParam(GL_TEXTURE_HEIGHT), 768);
             EXPECT_EQ(TexLevelParam(GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
-            EXPECT_EQ(TexParam(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
-            EXPECT_EQ(TexParam(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-            EXPECT_EQ(TexParam(GL_TEXTURE_WRAP_S), c.wrap);
-            EXPECT_EQ(TexParam(GL_TEXTURE_WRAP_T), c.wrap);
-            EXPECT_EQ(TexParam(GL_GENERATE_MIPMAP), GL_FALSE);
+            EXPECT_EQ(TexParam(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+            EXPECT_EQ(TexParam(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+            EXPECT_EQ(TexParam(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S), c.wrap);
+            EXPECT_EQ(TexParam(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T), c.wrap);
+            EXPECT_EQ(TexParam(GL_TEXTURE_2D, GL_GENERATE_MIPMAP), GL_FALSE);
 
             // Drawing into the attachment reaches the texture.
             glDrawBuffer(GL_COLOR_ATTACHMENT0 + layer);

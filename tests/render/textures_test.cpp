@@ -15,18 +15,6 @@ namespace {
 
 class TexturesTest : public GlTest {};
 
-GLint TexParam(GLenum target, GLenum name) {
-    GLint value = -1;
-    glGetTexParameteriv(target, name, &value);
-    return value;
-}
-
-GLint Integer(GLenum name) {
-    GLint value = -1;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
 GLint EnvMode() {
     GLint value = -1;
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);

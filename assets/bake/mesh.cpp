@@ -31,6 +31,16 @@ void Mesh::Scale(double s) {
     for (Vec3& p : pos) p = p * s;
 }
 
+// Two triangles per cell of a (nu + 1) x (nv + 1) vertex grid laid out row by row.
+static void GridTriangles(Mesh& m, int nu, int nv) {
+    auto at = [nv](int i, int j) { return uint32_t(i * (nv + 1) + j); };
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            m.Tri(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+            m.Tri(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+        }
+}
+
 Mesh Grid(int nu, int nv, const std::function<Vec3(double, double)>& f, double texU, double texV) {
     Mesh m;
     for (int i = 0; i <= nu; ++i)
@@ -38,12 +48,7 @@ Mesh Grid(int nu, int nv, const std::function<Vec3(double, double)>& f, double t
             double u = double(i) / nu, v = double(j) / nv;
             m.Vertex(f(u, v), {u * texU, v * texV});
         }
-    auto at = [nv](int i, int j) { return uint32_t(i * (nv + 1) + j); };
-    for (int i = 0; i < nu; ++i)
-        for (int j = 0; j < nv; ++j) {
-            m.Tri(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-            m.Tri(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-        }
+    GridTriangles(m, nu, nv);
     return m;
 }
 
@@ -87,12 +92,7 @@ Mesh Sweep(int nu, int nv, const std::function<Vec3(double)>& curve,
             m.Vertex(p + n * o.x + b * o.y, {u * texU, v * texV});
         }
     }
-    auto at = [nv](int i, int j) { return uint32_t(i * (nv + 1) + j); };
-    for (int i = 0; i < nu; ++i)
-        for (int j = 0; j < nv; ++j) {
-            m.Tri(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-            m.Tri(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-        }
+    GridTriangles(m, nu, nv);
     return m;
 }
 

@@ -2,6 +2,8 @@
 # Sets up what is missing, builds, and runs every test. Exits non-zero on any failure.
 # QUICK=1 skips the tests labelled slow (the 207-second full run); CI runs them all.
 set -euo pipefail
+# Wine and the library cache live under the home directory, which a bare CI shell may lack.
+export HOME=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh" release
 # The Windows build is cross-compiled on every run and smoke-tested under Wine.

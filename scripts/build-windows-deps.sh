@@ -9,7 +9,8 @@ shopt -s inherit_errexit
 
 host=x86_64-w64-mingw32
 cc=$host-gcc-posix
-cache=${TOLLENVARINE_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tollenvarine/windows-deps}
+home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+cache=${TOLLENVARINE_DEPS_CACHE:-${XDG_CACHE_HOME:-$home/.cache}/tollenvarine/windows-deps}
 prefix=$cache/prefix
 rebuild=0
 case "${1:-}" in

@@ -121,20 +121,29 @@ TEST_F(Opening, BarGainsOneCellEvery400Ms) {
     }
 }
 
-// The bar alone over a plain background; no n draws no bar at all.
-PixelBlock StripOver(const PixelRect& rect, std::optional<int> n) {
+// One of the opening's flat pieces over a plain background, in the frame the opening draws
+// them in: 1.85 units ahead, textured and blended over what lies behind.
+template <typename Draw>
+PixelBlock PieceOver(const PixelRect& rect, float r, float g, float b, Draw draw) {
     return DrawScissored(rect, [&] {
-        glClearColor(0.3f, 0.6f, 0.9f, 1);
+        glClearColor(r, g, b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         ResetPerspective(45);
         glTranslatef(0, 0, -1.85f);
         glEnable(GL_TEXTURE_2D);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glColor4f(1, 1, 1, 1);
-        if (n) DrawCounterStrip(*n);
+        draw();
         glDisable(GL_BLEND);
         glDisable(GL_TEXTURE_2D);
+    });
+}
+
+// The bar alone over a plain background; no n draws no bar at all.
+PixelBlock StripOver(const PixelRect& rect, std::optional<int> n) {
+    return PieceOver(rect, 0.3f, 0.6f, 0.9f, [&] {
+        glColor4f(1, 1, 1, 1);
+        if (n) DrawCounterStrip(*n);
     });
 }
 
@@ -156,18 +165,8 @@ TEST_F(Opening, CounterStripCellsLieWhereTheProjectionPutsThem) {
 // --- The second overlay ---------------------------------------------------------------------
 
 PixelBlock OverlayBOver(const PixelRect& rect, double t) {
-    return DrawScissored(rect, [&] {
-        glClearColor(0.2f, 0.4f, 0.6f, 1);  // bytes 51, 102, 153
-        glClear(GL_COLOR_BUFFER_BIT);
-        ResetPerspective(45);
-        glTranslatef(0, 0, -1.85f);
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        DrawOverlayB(t);
-        glDisable(GL_BLEND);
-        glDisable(GL_TEXTURE_2D);
-    });
+    // Background bytes 51, 102, 153.
+    return PieceOver(rect, 0.2f, 0.4f, 0.6f, [&] { DrawOverlayB(t); });
 }
 
 TEST_F(Opening, SecondOverlayFadesLinearly) {

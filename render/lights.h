@@ -3,6 +3,10 @@
 // the light's position turns with whatever the matrix holds.
 #pragma once
 
+// The shininess of presetOpening and presetMain. The main sequence reuses this one value
+// as a tilt, as its strobe level and as its caption scale.
+constexpr float sharedShininess = 5.0f;
+
 enum LightPreset {
     presetOpening,  // shininess 5, then the fog set-up
     presetMain,     // shininess 5, then depth test, lighting, back-face culling, the fog set-up

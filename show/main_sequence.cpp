@@ -1,38 +1,184 @@
-// The main sequence's set-up and its hand-over to the galaxy. Its own scenes (tunnel,
-// reflective mesh, white phase, panels) are not drawn yet: until they are, each of its
-// frames is black.
+// The main sequence. Both layers are drawn into mainTarget: the skybox into attachment 0,
+// the phase's foreground into attachment 1, where black means "show the sky". The
+// composite then mirrors the picture vertically, which is why the captions are laid out
+// upside down. Fixed-function state is set step by step; the next frame relies on what
+// this one leaves: lighting, depth test and back-face culling on, unit 0 active.
 #include "show/main_sequence.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
 
 #include "assets/catalogue.h"
 #include "render/lights.h"
 #include "render/mesh.h"
 #include "render/shader.h"
 #include "render/targets.h"
+#include "render/text.h"
 #include "render/textures.h"
 #include "show/galaxy.h"
+#include "show/main_schedule.h"
+#include "show/panels.h"
 #include "show/timeline.h"
+#include "show/tube.h"
+
+extern const char* const litVertexSource;
+extern const char* const litFragmentSource;
 
 namespace {
 
-GLuint panelTextures[3] = {};   // img512x298RgbaA, C, B: the panels in the order they show
-GLuint tubeTexture = 0;         // img256x256RgbA
-GLuint meshTexture = 0;         // img512x512Rgb
+GLuint tubeTexture = 0;         // img256x256RgbA, the tube skin
+GLuint meshTexture = 0;         // img512x512Rgb, the white phase mesh's skin
 GLuint glyphAtlasTexture = 0;   // img512x512Alpha
+ShaderProgram litProgram;
+GLint litShtime = -1;  // looked up and never set
 ShaderProgram glowBgProgram;
 GLint glowBgBrightness = -1, glowBgShtime = -1, glowBgTex0 = -1, glowBgTexBg = -1;
 MeshBuffer swingMesh;     // mesh203A
 MeshBuffer texturedMesh;  // mesh203B
 MeshBuffer bigMesh;       // mesh64471
+int imageCubeLoaded = 0;
+
+constexpr int tunnelCopies = 8;
+constexpr float skyboxScale = 400.0f;
+
+// The background angles in degrees: the phase's tilt plus a slow turn.
+struct SkyAngles {
+    float x, y, z;
+};
+
+SkyAngles SkyAnglesAt(float t, const MainPhase& phase) {
+    return {static_cast<float>(0.01 * t + phase.r), static_cast<float>(phase.o + 0.01 * t),
+            static_cast<float>(0.02 * t)};
+}
+
+void RotateBy(const SkyAngles& a) {
+    glRotatef(a.x, 1.0f, 0.0f, 0.0f);
+    glRotatef(a.y, 0.0f, 1.0f, 0.0f);
+    glRotatef(a.z, 0.0f, 0.0f, 1.0f);
+}
+
+void BlendOver() {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void DrawBackgroundLayer(const SkyAngles& angles) {
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, mainTarget.framebuffer);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    // Never a colour clear: the sky cube around the camera covers every pixel, and it
+    // writes no depth, so the glow layer starts with a clear depth buffer.
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_TEXTURE_2D);
+    glLoadIdentity();
+    RotateBy(angles);
+    glScalef(skyboxScale, skyboxScale, skyboxScale);
+    DrawSkyboxUnlit();
+    glLoadIdentity();
+    glDepthMask(GL_TRUE);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDrawBuffer(GL_COLOR_ATTACHMENT1);
+    glBindTexture(GL_TEXTURE_2D, tubeTexture);  // unit 0, where litProgram's "tex" reads
+}
+
+// Eight copies of the tube 40 units apart, creeping towards the camera and each turning
+// about its own axis; depth test and back-face culling, left on by the previous frame,
+// keep only the outer surfaces.
+void DrawTunnel(float t, const MainPhase& phase) {
+    glUseProgram(litProgram.program);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const float approach = TunnelTime(t);
+    // Every copy shares the frame's path, so it is built once.
+    BuildTubePath(0.5 * t);
+    for (int k = 0; k < tunnelCopies; ++k) {
+        const float s = 5000.0f * static_cast<float>(k);
+        glLoadIdentity();
+        glRotatef(phase.r, 1.0f, 0.0f, 0.0f);
+        glRotatef(phase.o, 0.0f, 1.0f, 0.0f);
+        glRotatef(static_cast<float>(phase.l * 0.02 * t), 0.0f, 0.0f, 1.0f);
+        glTranslatef(0.0f, 0.0f, static_cast<float>(40.0 * k - 460.0 + 0.037 * approach));
+        // The axis goes to the GL unnormalised; it normalises it.
+        const auto kr = static_cast<double>(k);
+        glRotatef(static_cast<float>((s + t) * 0.01), static_cast<float>(std::sin(kr)),
+                  static_cast<float>(std::cos(kr)), static_cast<float>(std::sin(kr + 3.0)));
+        DrawTube(0.0, 1.45);
+    }
+    // litProgram stays in use until the composite replaces it.
+}
+
+// The gem swings towards the camera and back; its back faces are drawn plain, then its
+// front faces reflect the sky cube.
+void DrawSwingingMesh(float t, const SkyAngles& angles) {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const float ramp = SwingRamp(t);
+    const float amplitude = SwingAmplitude(t, ramp);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f,
+                 static_cast<float>(std::sin(t * 0.001 + 2.5) * amplitude + (ramp - 130.0f)));
+    RotateBy(angles);
+    glDisable(GL_TEXTURE_2D);
+    glUseProgram(0);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glCullFace(GL_FRONT);
+    DrawMesh(swingMesh);
+    glCullFace(GL_BACK);
+    ReflectionMapping(true);
+    DrawMesh(swingMesh);
+    ReflectionMapping(false);
+}
+
+// White ground, the dark textured ring around the camera fading in and out, the big mesh,
+// and the caption of the moment.
+void DrawWhitePhase(float t, const SkyAngles& angles) {
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glLoadIdentity();
+    RotateBy(angles);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, meshTexture);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    // Colour tracking makes this the material's ambient and diffuse.
+    glColor4f(0.1f, 0.1f, 0.1f, WhiteMeshAlpha(t));
+    glScalef(10.0f, 10.0f, 10.0f);
+    BlendOver();
+    DrawMesh(texturedMesh);
+    glDisable(GL_BLEND);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_COLOR_MATERIAL);
+    glCullFace(GL_BACK);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+
+    RenderBigMesh(t);
+
+    // The caption, lit like the big mesh (lighting is still on), in its projection.
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, glyphAtlasTexture);
+    glDisable(GL_DEPTH_TEST);
+    glLoadIdentity();
+    glTranslatef(-3.4f, 3.0f, -10.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    const int caption = CaptionIndex(t);
+    if (caption >= 0 && caption < captionCount) DrawText(captionTable[caption], sharedShininess);
+}
 
 }  // namespace
 
 void SetupMainSequence() {
-    panelTextures[0] = CreateTexture(img512x298RgbaA, TexMipmapRepeat, GL_RGBA, GL_RGBA);
-    panelTextures[1] = CreateTexture(img512x298RgbaC, TexMipmapRepeat, GL_RGBA, GL_RGBA);
-    panelTextures[2] = CreateTexture(img512x298RgbaB, TexMipmapRepeat, GL_RGBA, GL_RGBA);
+    SetupPanelTextures();
     tubeTexture = CreateTexture(img256x256RgbA, TexMipmapRepeat, GL_RGBA, GL_RGB);
     meshTexture = CreateTexture(img512x512Rgb, TexMipmapRepeat, GL_RGBA, GL_RGB);
     glyphAtlasTexture = CreateTexture(img512x512Alpha, TexLinearClamp, GL_ALPHA8, GL_ALPHA);
+
+    // litProgram is left in use; the next build replaces it at once.
+    litProgram = BuildProgram(litVertexSource, litFragmentSource);
+    glUseProgram(litProgram.program);
+    litShtime = glGetUniformLocation(litProgram.program, "shtime");
 
     glowBgProgram = BuildProgram(trivialVertexSource, glowBgFragmentSource);
     glUseProgram(glowBgProgram.program);
@@ -56,11 +202,80 @@ void SetupBigMesh() {
 void RenderMainSequence(double c) {
     const auto t = static_cast<float>(UpdateSceneClock(mainClock, c));
     if (t >= mainLengthMs) {
-        RenderGalaxy(t);
+        RenderGalaxy(t);  // nothing else is drawn or changed in this frame
         return;
     }
-    glUseProgram(0);
+    DrawMainLayers(t);
+    CompositeMainLayers(t);
+}
+
+void DrawMainLayers(float t) {
+    const MainPhase phase = MainPhaseAt(t);
+    const SkyAngles angles = SkyAnglesAt(t, phase);
+    DrawBackgroundLayer(angles);
+    switch (phase.foreground) {
+        case Foreground::Tunnel: DrawTunnel(t, phase); break;
+        case Foreground::SwingingMesh: DrawSwingingMesh(t, angles); break;
+        case Foreground::WhitePhase: DrawWhitePhase(t, angles); break;
+    }
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+}
+
+void CompositeMainLayers(float t) {
+    const float brightness = MainBrightness(t);
+    glUseProgram(glowBgProgram.program);
+    glUniform1f(glowBgBrightness, brightness);
+    glUniform1f(glowBgShtime, static_cast<float>(t * 0.001));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SetScreenOrtho();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, mainTarget.colourTexture);
+    glUniform1i(glowBgTexBg, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mainTarget.colourTexture1);
+    glUniform1i(glowBgTex0, 0);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    DrawScreenQuad();
+    glEnable(GL_DEPTH_TEST);
+
+    ResetPerspective(45.0);
+    glUseProgram(0);
+    RenderPanels(t);
+    ResetPerspective(45.0);
+}
+
+void RenderBigMesh(double t) {
+    if (!imageCubeLoaded) {
+        imageCubeLoaded = 1;
+        LoadImageCube();
+    }
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    ResetPerspective(45.0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_FOG);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -50.0f);
+    glRotatef(static_cast<float>(0.03 * t), 1.0f, 0.0f, 1.0f);
+    glRotatef(static_cast<float>(0.02 * t), 0.0f, 1.0f, 0.0f);
+    glColor4f(0.3f, 0.3f, 0.3f, 0.6f);
+    // The generated reflection vectors are scaled before the cube lookup.
+    glMatrixMode(GL_TEXTURE);
+    glScalef(0.25f, 0.25f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+    BlendOver();
+    ReflectionMapping(true);
+    glEnable(GL_COLOR_MATERIAL);  // the colour above becomes the material's
+    DrawMesh(bigMesh);
+    glDisable(GL_COLOR_MATERIAL);
+    ReflectionMapping(false);
+    glDisable(GL_BLEND);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    // Lighting and depth test stay on, culling off; the panels turn culling back on.
 }

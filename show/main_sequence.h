@@ -1,9 +1,19 @@
-// The main sequence: the show's middle act, drawn through mainTarget and its glow
-// composite; from 97 s of its own time it hands every frame to the galaxy.
+// The main sequence: the show's middle act. Each frame draws a turning skybox (background
+// layer) and the phase's foreground (glow layer) into mainTarget, composites both onto the
+// window with the radial glow and lays the image panels over it; from 97 s of its own time
+// it hands every frame to the galaxy instead.
 #pragma once
 
-// The main sequence's textures, composite program, target, skybox faces and meshes.
+// The main sequence's textures, its two programs, target, skybox faces and meshes.
 void SetupMainSequence();
+// The big mesh's light preset and buffers.
 void SetupBigMesh();
 // c: the opening's own time, as the show passes it.
 void RenderMainSequence(double c);
+// The translucent, cube-mapped big mesh of the white phase; t is the main sequence's time.
+void RenderBigMesh(double t);
+
+// A frame's two halves, for tools that time them apart: the two layers into mainTarget,
+// then the composite onto the window with the panels. t is the main sequence's time.
+void DrawMainLayers(float t);
+void CompositeMainLayers(float t);

@@ -6,8 +6,11 @@
 
 #include <GL/glew.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "assets/catalogue.h"
 #include "host/demo_host.h"
 #include "host/mixer.h"
 #include "host/soundtrack.h"
@@ -78,16 +81,21 @@ PixelBlock ShowFrame(double time, const PixelRect& rect = probe) {
     });
 }
 
-int CubeFaceWidth() {
+// Whether the cube map's +X face is `size` wide and starts with the bytes of `image`.
+bool CubeHolds(const ImageAsset& image, int size) {
     glBindTexture(GL_TEXTURE_CUBE_MAP, sharedCubeMap);
     GLint width = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &width);
-    return width;
+    if (width != size) return false;
+    std::vector<uint8_t> face(size_t(size) * size * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_RGB, GL_UNSIGNED_BYTE, face.data());
+    return std::memcmp(face.data(), image.pixels, face.size()) == 0;
 }
 
 TEST_F(ShowWiring, MasterTimeline) {
     const Mixer& mixer = SoundtrackMixer();
-    ASSERT_EQ(CubeFaceWidth(), 256) << "the start-up loads the environment faces";
+    ASSERT_TRUE(CubeHolds(env256Face2, 256)) << "the start-up loads the environment faces";
 
     // A first time of 0 is stored and latched again by the next frame.
     ShowFrame(0);
@@ -112,22 +120,34 @@ TEST_F(ShowWiring, MasterTimeline) {
     const PixelBlock direct = DrawScissored(probe, [] { RenderOpening(49500, 50500); });
     EXPECT_EQ(CountDifferences(last, direct), 0);
     EXPECT_EQ(mainClock.base, 0.0);
-    EXPECT_EQ(CubeFaceWidth(), 256);
+    EXPECT_TRUE(CubeHolds(env256Face2, 256));
 
-    // The first frame above loads the sky faces and draws the main sequence (black for now).
-    EXPECT_EQ(CountNotColour(ShowFrame(50501), 0, 0, 0), 0);
+    // The first frame above loads the sky faces and composites the main sequence over the
+    // whole window.
+    const int probePixels = (probe.x1 - probe.x0) * (probe.y1 - probe.y0);
+    EXPECT_EQ(CountNotColour(ShowFrame(50501), 255, 0, 255), probePixels) << "left undrawn";
     EXPECT_EQ(mainClock.base, 49501.0);
-    EXPECT_EQ(CubeFaceWidth(), 512);
+    EXPECT_TRUE(CubeHolds(sky512Face4, 512)) << "the sky faces";
     EXPECT_EQ(mixer.volume, 77) << "the music was started again";
     EXPECT_EQ(mixer.position, 10u) << "the music was started again";
+
+    // The white phase's first frame puts the picture cube in, once: a texel changed after
+    // it stays.
+    ShowFrame(50501 + 79999);
+    EXPECT_TRUE(CubeHolds(sky512Face4, 512)) << "the mesh phase reflects the sky";
+    ShowFrame(50501 + 80000);
+    EXPECT_TRUE(CubeHolds(img512x512Rgb, 256)) << "the big mesh reflects the picture";
+    const uint8_t marker[3] = {1, 2, 3};
+    glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, 0, 0, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, marker);
+    ShowFrame(50501 + 80100);
+    EXPECT_FALSE(CubeHolds(img512x512Rgb, 256)) << "the picture cube was loaded again";
 
     // The galaxy takes over at 97000 ms of main time and reloads the environment faces.
     ShowFrame(50501 + 96999);
     EXPECT_EQ(galaxyClock.base, 0.0);
-    EXPECT_EQ(CubeFaceWidth(), 512);
     EXPECT_EQ(CountNotColour(ShowFrame(50501 + 97000), 0, 0, 0), 0);
     EXPECT_EQ(galaxyClock.base, 97000.0);
-    EXPECT_EQ(CubeFaceWidth(), 256);
+    EXPECT_TRUE(CubeHolds(env256Face2, 256)) << "the environment faces";
 
     // The outro from 37500 ms of galaxy time on, with o = g - 37500.
     const double galaxyStart = 50501 + 97000;

@@ -1,0 +1,20 @@
+// Vertex stage of the tunnel's eight-light program: texture coordinate, eye-space normal,
+// eye vector and, for each of the eight light slots, the vector from the vertex to the
+// light's position. Every light counts as a point light, the directional one included.
+uniform float shtime;  // looked up by the show and never set; unread
+
+varying vec2 texcoord;
+varying vec3 normal;
+varying vec3 eyeVec;
+varying vec3 lightDir[8];  // with the three above: 32 floats, the GL 2.0 minimum
+
+void main() {
+    texcoord = gl_MultiTexCoord0.st;
+    gl_Position = ftransform();
+    normal = gl_NormalMatrix * gl_Normal;
+    vec4 v = gl_ModelViewMatrix * gl_Vertex;
+    eyeVec = -v.xyz;
+    for (int i = 0; i < 8; i++) {
+        lightDir[i] = gl_LightSource[i].position.xyz - v.xyz;
+    }
+}

@@ -12,87 +12,14 @@
 
 #include "render/shader.h"
 #include "render/targets.h"
+#include "tests/render/composite_model.h"
 #include "tests/render/gl_fixture.h"
 
 namespace {
 
-constexpr int width = 1024, height = 768;
+constexpr int width = CompositePicture::width, height = CompositePicture::height;
 
-// A window-sized RGBA8 picture and its bilinear lookup, as the texture unit filters it.
-struct Picture {
-    bool repeat = false;
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(size_t(width) * height * 4);
-
-    void Fill(const std::function<Rgba8(int, int)>& texel) {
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const Rgba8 c = texel(x, y);
-                uint8_t* p = &bytes[(size_t(y) * width + x) * 4];
-                p[0] = uint8_t(c.r), p[1] = uint8_t(c.g), p[2] = uint8_t(c.b), p[3] = uint8_t(c.a);
-            }
-        }
-    }
-    double Texel(int x, int y, int channel) const {
-        if (repeat) {
-            x = (x % width + width) % width, y = (y % height + height) % height;
-        } else {
-            x = std::clamp(x, 0, width - 1), y = std::clamp(y, 0, height - 1);
-        }
-        return bytes[(size_t(y) * width + x) * 4 + channel] / 255.0;
-    }
-    double Sample(double u, double v, int channel) const {
-        const double x = u * width - 0.5, y = v * height - 0.5;
-        const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-        const double fx = x - x0, fy = y - y0;
-        return (1 - fy) * ((1 - fx) * Texel(x0, y0, channel) + fx * Texel(x0 + 1, y0, channel)) +
-               fy * ((1 - fx) * Texel(x0, y0 + 1, channel) + fx * Texel(x0 + 1, y0 + 1, channel));
-    }
-    void Upload(GLuint texture) const {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
-                        bytes.data());
-    }
-};
-
-struct Blur {
-    int steps;
-    double firstWeight, decay;
-};
-constexpr Blur glowBlur{60, 0.99, 0.96};
-constexpr Blur glowBgBlur{140, 0.9998, 0.98};
-
-// The radially blurred term before brightness, for window pixel (px, py).
-double BlurTerm(const Picture& glow, const Blur& blur, int px, int py, int channel) {
-    const double pX = (px + 0.5) / width - 0.5, pY = -((py + 0.5) / height - 0.5);
-    double total = 0, w = blur.firstWeight;
-    for (int i = 0; i < blur.steps; ++i) {
-        // Step i lies i / steps of the way from the fragment to the centre.
-        const double f = 1.0 - double(i) / blur.steps;
-        total += w * glow.Sample(pX * f + 0.5, pY * f + 0.5, channel);
-        w *= blur.decay;
-    }
-    return total / blur.steps;
-}
-
-// The picture at the fragment's own, vertically mirrored, position.
-double Straight(const Picture& picture, int px, int py, int channel) {
-    return picture.Sample((px + 0.5) / width, 1.0 - (py + 0.5) / height, channel);
-}
-
-double ExpectedGlow(const Picture& picture, double brightness, int px, int py, int channel) {
-    return BlurTerm(picture, glowBlur, px, py, channel) * brightness +
-           Straight(picture, px, py, channel);
-}
-
-double ExpectedGlowBg(const Picture& glow, const Picture& background, double brightness, int px,
-                      int py, int channel) {
-    double sum = 0;
-    for (int c = 0; c < 3; ++c) sum += Straight(glow, px, py, c);
-    const double mask = 1.0 - std::min(sum * 100.0, 1.0);
-    return BlurTerm(glow, glowBgBlur, px, py, channel) * brightness +
-           Straight(glow, px, py, channel) + Straight(background, px, py, channel) * mask;
-}
+using Picture = CompositePicture;
 
 struct Box {
     int x, y, size;

@@ -46,6 +46,14 @@ Mat4 Mat4::ThenTranslate(double x, double y, double z) const {
     return Then(t);
 }
 
+Mat4 Mat4::ThenScale(double x, double y, double z) const {
+    Mat4 s;
+    s.m[0] = x;
+    s.m[5] = y;
+    s.m[10] = z;
+    return Then(s);
+}
+
 Mat4 Mat4::ThenRotate(double degrees, double x, double y, double z) const {
     const double length = std::sqrt(x * x + y * y + z * z);
     x /= length, y /= length, z /= length;
@@ -114,6 +122,112 @@ PixelRect MeshFootprint(const MeshAsset& mesh, const Mat4& projection, const Mat
     }
     if (x1 < 0 || y1 < 0 || x0 > windowWidth || y0 > windowHeight) return {};
     return CentresInside(x0, y0, x1, y1).Grown(1);
+}
+
+Coverage::Coverage() : covered_(size_t(windowWidth) * windowHeight, 0) {}
+
+void Coverage::AddTriangle(const Mat4& projection, const Mat4& modelview, const double a[3],
+                           const double b[3], const double c[3]) {
+    // Eye space, then clip away what lies in front of the near plane (z > -0.1).
+    const double nearZ = -0.1;
+    std::vector<std::array<double, 3>> eye;
+    for (const double* v : {a, b, c}) {
+        const auto& m = modelview.m;
+        eye.push_back({m[0] * v[0] + m[4] * v[1] + m[8] * v[2] + m[12],
+                       m[1] * v[0] + m[5] * v[1] + m[9] * v[2] + m[13],
+                       m[2] * v[0] + m[6] * v[1] + m[10] * v[2] + m[14]});
+    }
+    std::vector<std::array<double, 3>> kept;
+    for (size_t i = 0; i < eye.size(); ++i) {
+        const auto& p = eye[i];
+        const auto& q = eye[(i + 1) % eye.size()];
+        const bool pIn = p[2] <= nearZ, qIn = q[2] <= nearZ;
+        if (pIn) kept.push_back(p);
+        if (pIn != qIn) {
+            const double f = (nearZ - p[2]) / (q[2] - p[2]);
+            kept.push_back({p[0] + f * (q[0] - p[0]), p[1] + f * (q[1] - p[1]), nearZ});
+        }
+    }
+    if (kept.size() < 3) return;
+    std::vector<std::array<double, 2>> window;
+    for (const auto& p : kept) {
+        const WindowPoint w = Project(projection, Mat4(), p[0], p[1], p[2]);
+        window.push_back({w.x, w.y});
+    }
+    for (size_t i = 1; i + 1 < window.size(); ++i) {
+        FillWindowTriangle(window[0].data(), window[i].data(), window[i + 1].data());
+    }
+}
+
+void Coverage::FillWindowTriangle(const double* p0, const double* p1, const double* p2) {
+    const double area = (p1[0] - p0[0]) * (p2[1] - p0[1]) - (p2[0] - p0[0]) * (p1[1] - p0[1]);
+    if (area == 0) return;
+    const PixelRect box = CentresInside(std::min({p0[0], p1[0], p2[0]}), std::min({p0[1], p1[1], p2[1]}),
+                                        std::max({p0[0], p1[0], p2[0]}), std::max({p0[1], p1[1], p2[1]}));
+    const double* v[3] = {p0, p1, p2};
+    for (int y = box.y0; y < box.y1; ++y) {
+        for (int x = box.x0; x < box.x1; ++x) {
+            const double px = x + 0.5, py = y + 0.5;
+            bool inside = true;
+            for (int e = 0; e < 3 && inside; ++e) {
+                const double* s = v[e];
+                const double* t = v[(e + 1) % 3];
+                const double edge = (t[0] - s[0]) * (py - s[1]) - (px - s[0]) * (t[1] - s[1]);
+                inside = area > 0 ? edge >= 0 : edge <= 0;
+            }
+            if (inside) covered_[size_t(y) * windowWidth + x] = 1;
+        }
+    }
+}
+
+void Coverage::AddMesh(const MeshAsset& mesh, const Mat4& projection, const Mat4& modelview) {
+    for (uint32_t t = 0; t <= mesh.nIdx; ++t) {
+        const uint32_t* i = mesh.indices + 3 * t;
+        double corners[3][3];
+        for (int k = 0; k < 3; ++k) {
+            for (int c = 0; c < 3; ++c) corners[k][c] = mesh.positions[3 * i[k] + c];
+        }
+        AddTriangle(projection, modelview, corners[0], corners[1], corners[2]);
+    }
+}
+
+void Coverage::AddDisc(double x, double y, double radius) {
+    const PixelRect box = CentresInside(x - radius, y - radius, x + radius, y + radius);
+    for (int py = box.y0; py < box.y1; ++py) {
+        for (int px = box.x0; px < box.x1; ++px) {
+            if (std::hypot(px + 0.5 - x, py + 0.5 - y) <= radius) {
+                covered_[size_t(py) * windowWidth + px] = 1;
+            }
+        }
+    }
+}
+
+int Coverage::Count() const { return int(std::count(covered_.begin(), covered_.end(), 1)); }
+
+Coverage Coverage::Grown(int by) const {
+    Coverage out;
+    const int reach = std::abs(by);
+    for (int y = 0; y < windowHeight; ++y) {
+        for (int x = 0; x < windowWidth; ++x) {
+            // Growing: any neighbour covered; shrinking: every neighbour covered.
+            bool any = false, all = true;
+            for (int dy = -reach; dy <= reach; ++dy) {
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    const bool c = nx >= 0 && ny >= 0 && nx < windowWidth && ny < windowHeight &&
+                                   At(nx, ny);
+                    any = any || c;
+                    all = all && c;
+                }
+            }
+            out.covered_[size_t(y) * windowWidth + x] = (by >= 0 ? any : all) ? 1 : 0;
+        }
+    }
+    return out;
+}
+
+void Coverage::Merge(const Coverage& other) {
+    for (size_t i = 0; i < covered_.size(); ++i) covered_[i] |= other.covered_[i];
 }
 
 PixelBlock DrawScissored(const PixelRect& rect, const std::function<void()>& draw) {

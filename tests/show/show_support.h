@@ -5,8 +5,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/render/gl_fixture.h"
 
@@ -22,6 +24,7 @@ struct Mat4 {
     Mat4 Then(const Mat4& right) const;
     Mat4 ThenTranslate(double x, double y, double z) const;
     Mat4 ThenRotate(double degrees, double x, double y, double z) const;
+    Mat4 ThenScale(double x, double y, double z) const;
 };
 
 // gluPerspective with the window's aspect, near 0.1, far 500.
@@ -51,6 +54,29 @@ PixelRect CentresInside(double x0, double y0, double x1, double y1);
 // pixel and clipped to the window; empty when no vertex lies in front of the eye and on
 // screen. If some vertex lies behind the eye the whole window is returned.
 PixelRect MeshFootprint(const MeshAsset& mesh, const Mat4& projection, const Mat4& modelview);
+
+// Which window pixels a set of triangles covers, worked out on the CPU: triangles are
+// clipped at the near plane (so geometry around the camera is handled) and filled by pixel
+// centre. Faces are not culled.
+class Coverage {
+public:
+    Coverage();
+    void AddTriangle(const Mat4& projection, const Mat4& modelview, const double a[3],
+                     const double b[3], const double c[3]);
+    void AddMesh(const MeshAsset& mesh, const Mat4& projection, const Mat4& modelview);
+    // Every pixel whose centre lies within `radius` pixels of (x, y).
+    void AddDisc(double x, double y, double radius);
+    bool At(int x, int y) const { return covered_[size_t(y) * windowWidth + x] != 0; }
+    int Count() const;
+    // Grown (by > 0) or shrunk (by < 0) by whole pixels, as a square neighbourhood.
+    Coverage Grown(int by) const;
+    // Adds every pixel of `other`.
+    void Merge(const Coverage& other);
+
+private:
+    void FillWindowTriangle(const double* p0, const double* p1, const double* p2);
+    std::vector<uint8_t> covered_;
+};
 
 // Runs `draw` with the scissor test limited to `rect`, then reads `rect` back.
 PixelBlock DrawScissored(const PixelRect& rect, const std::function<void()>& draw);

@@ -7,19 +7,13 @@
 #include <string>
 
 #include "show/tube.h"
+#include "tests/show/tube_model.h"
 
 namespace {
 
-struct Vec {
-    double x, y, z;
-};
+using Vec = CurvePoint;
 
-Vec Curve(double s, double m) {
-    const double a1 = s + m, a2 = 2 * s + m, a3 = 3 * s + m, a4 = 4 * s + m;
-    return {-0.22 * std::cos(a1) - 1.28 * std::sin(a1) - 0.44 * std::cos(a3) - 0.78 * std::sin(a3),
-            0.46 * std::sin(a4) + 0.38 * std::cos(a4) - 0.10 * std::cos(a2) - 0.27 * std::sin(a2),
-            0.70 * std::cos(a3) - 0.40 * std::sin(a3)};
-}
+Vec Curve(double s, double m) { return TubeCurveModel(s, m); }
 
 double Dot(const Vec& a, const TubeVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double Length(const TubeVector& v) { return std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z); }

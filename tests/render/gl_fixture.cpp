@@ -59,6 +59,14 @@ void GlTest::SetUp() {
     }
 }
 
+const char* const cubeDirectionVertexSource =
+    "varying vec3 direction;\n"
+    "void main() { direction = gl_Vertex.xyz; gl_Position = ftransform(); }\n";
+const char* const cubeLookupFragmentSource =
+    "uniform samplerCube cube;\n"
+    "varying vec3 direction;\n"
+    "void main() { gl_FragColor = textureCube(cube, direction); }\n";
+
 Rgba8 PixelBlock::At(int px, int py) const {
     const size_t i = (static_cast<size_t>(py - y) * width + (px - x)) * 4;
     return {bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]};

@@ -47,5 +47,11 @@ int Integer(unsigned name);
 // One integer parameter of the texture bound to `target`.
 int TexParam(unsigned target, unsigned name);
 
+// A program pair that paints each point of the geometry with the cube map's texel (unit 0)
+// for the point's direction from the origin: a skybox drawn with it shows what a cube
+// map lookup gives.
+extern const char* const cubeDirectionVertexSource;
+extern const char* const cubeLookupFragmentSource;
+
 // A small texture with NEAREST filtering from RGBA bytes, bound to GL_TEXTURE_2D.
 unsigned MakeTestTexture(int width, int height, const std::vector<uint8_t>& rgba);

@@ -19,16 +19,6 @@ namespace {
 
 class SkyboxTest : public GlTest {};
 
-// Paints each point of the geometry with the cube map's texel for its direction from the
-// origin: the skybox cube drawn with this program shows what a cube map lookup gives.
-const char* const directionVertex =
-    "varying vec3 direction;\n"
-    "void main() { direction = gl_Vertex.xyz; gl_Position = ftransform(); }\n";
-const char* const cubeFragment =
-    "uniform samplerCube cube;\n"
-    "varying vec3 direction;\n"
-    "void main() { gl_FragColor = textureCube(cube, direction); }\n";
-
 TEST_F(SkyboxTest, EachLoadMakesSixNewFacesHoldingTheSlotImages) {
     const ImageAsset* const slotImages[6] = {&sky512Face3, &sky512Face4, &sky512Face2,
                                              &sky512Face0, &sky512Face1, &sky512Face5};
@@ -58,7 +48,7 @@ TEST_F(SkyboxTest, EachLoadMakesSixNewFacesHoldingTheSlotImages) {
 TEST_F(SkyboxTest, SkyboxShowsWhatTheSkyCubeMapShowsInEveryDirection) {
     LoadSkyCube();
     LoadSkyboxFaces();
-    const ShaderProgram lookup = BuildProgram(directionVertex, cubeFragment);
+    const ShaderProgram lookup = BuildProgram(cubeDirectionVertexSource, cubeLookupFragmentSource);
     constexpr int size = 200;
     glViewport(0, 0, size, size);
     glMatrixMode(GL_PROJECTION);

@@ -60,15 +60,6 @@ bool IsWhite(const Rgba8& c) { return c.r == 255 && c.g == 255 && c.b == 255; }
 
 // --- The background layer ------------------------------------------------------------------
 
-// Paints each point of the geometry with the cube map's texel for its direction.
-const char* const directionVertex =
-    "varying vec3 direction;\n"
-    "void main() { direction = gl_Vertex.xyz; gl_Position = ftransform(); }\n";
-const char* const cubeFragment =
-    "uniform samplerCube cube;\n"
-    "varying vec3 direction;\n"
-    "void main() { gl_FragColor = textureCube(cube, direction); }\n";
-
 TEST_F(MainSequence, BackgroundIsTheSkyTurnedByTheMomentsAngles) {
     // t = 30000, third tunnel window (r = 10, o = -10): ax = 310, ay = 290, az = 600.
     DrawMainLayers(30000);
@@ -76,7 +67,7 @@ TEST_F(MainSequence, BackgroundIsTheSkyTurnedByTheMomentsAngles) {
 
     // The sky cube map looked up along each direction of the cube turned by those angles
     // shows what the turned skybox must show.
-    const ShaderProgram lookup = BuildProgram(directionVertex, cubeFragment);
+    const ShaderProgram lookup = BuildProgram(cubeDirectionVertexSource, cubeLookupFragmentSource);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_DEPTH_TEST);
     ResetPerspective(45);

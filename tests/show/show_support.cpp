@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "assets/catalogue.h"
 
@@ -236,6 +237,28 @@ PixelBlock DrawScissored(const PixelRect& rect, const std::function<void()>& dra
     draw();
     glDisable(GL_SCISSOR_TEST);
     return ReadPixels(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
+}
+
+unsigned BuildCaptureProgram(const char* vertexSource, const char* fragmentSource,
+                             const std::vector<const char*>& varyings) {
+    const GLuint program = glCreateProgram();
+    const std::pair<GLenum, const char*> stages[2] = {{GL_VERTEX_SHADER, vertexSource},
+                                                      {GL_FRAGMENT_SHADER, fragmentSource}};
+    for (const auto& [kind, source] : stages) {
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);  // freed with the program
+    }
+    glTransformFeedbackVaryings(program, GLsizei(varyings.size()), varyings.data(),
+                                GL_INTERLEAVED_ATTRIBS);
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked) return program;
+    glDeleteProgram(program);
+    return 0;
 }
 
 long CountPrimitives(const std::function<void()>& draw) {

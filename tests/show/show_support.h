@@ -81,6 +81,11 @@ private:
 // Runs `draw` with the scissor test limited to `rect`, then reads `rect` back.
 PixelBlock DrawScissored(const PixelRect& rect, const std::function<void()>& draw);
 
+// A program whose vertex stage's `varyings` are captured, interleaved, by transform
+// feedback; 0 when it does not link. Its shaders go with it when it is deleted.
+unsigned BuildCaptureProgram(const char* vertexSource, const char* fragmentSource,
+                             const std::vector<const char*>& varyings);
+
 // Number of primitives the GL generated while `draw` ran (clipped ones included).
 long CountPrimitives(const std::function<void()>& draw);
 

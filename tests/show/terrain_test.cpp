@@ -55,23 +55,10 @@ constexpr RayCase rayCases[] = {
 };
 
 TEST_F(Terrain, VertexStageAimsTheRaysAsWorkedOut) {
-    GLuint vs = glCreateShader(GL_VERTEX_SHADER);
-    glShaderSource(vs, 1, &terrainVertexSource, nullptr);
-    glCompileShader(vs);
     const char* fragment = "varying vec3 org; varying vec3 dir;\n"
                            "void main() { gl_FragColor = vec4(org + dir, 1.0); }\n";
-    GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(fs, 1, &fragment, nullptr);
-    glCompileShader(fs);
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    const char* varyings[] = {"org", "dir"};
-    glTransformFeedbackVaryings(program, 2, varyings, GL_INTERLEAVED_ATTRIBS);
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    ASSERT_TRUE(linked);
+    const GLuint program = BuildCaptureProgram(terrainVertexSource, fragment, {"org", "dir"});
+    ASSERT_NE(program, 0u);
 
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
@@ -109,8 +96,6 @@ TEST_F(Terrain, VertexStageAimsTheRaysAsWorkedOut) {
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
     glDeleteBuffers(1, &buffer);
     glDeleteProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
 }
 
 // --- The picture ------------------------------------------------------------------------

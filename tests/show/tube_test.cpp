@@ -63,21 +63,9 @@ Capture CaptureDrawTube(double uStart, double radius) {
         "  gl_Position = vec4(0.0);\n"
         "}\n";
     const char* fragmentSource = "void main() { gl_FragColor = vec4(1.0); }\n";
-    GLuint vs = glCreateShader(GL_VERTEX_SHADER);
-    glShaderSource(vs, 1, &vertexSource, nullptr);
-    glCompileShader(vs);
-    GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(fs, 1, &fragmentSource, nullptr);
-    glCompileShader(fs);
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    const char* varyings[] = {"position", "normalIn", "coord"};
-    glTransformFeedbackVaryings(program, 3, varyings, GL_INTERLEAVED_ATTRIBS);
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    EXPECT_TRUE(linked);
+    const GLuint program =
+        BuildCaptureProgram(vertexSource, fragmentSource, {"position", "normalIn", "coord"});
+    EXPECT_NE(program, 0u);
 
     Capture capture;
     capture.data.resize(size_t(tubePoints) * ringTriangles * 3 * floatsPerVertex);
@@ -108,8 +96,6 @@ Capture CaptureDrawTube(double uStart, double radius) {
     glDeleteQueries(2, queries);
     glDeleteBuffers(1, &buffer);
     glDeleteProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     return capture;
 }

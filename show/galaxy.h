@@ -2,8 +2,21 @@
 // its own time it hands every frame to the outro.
 #pragma once
 
-// The galaxy's textures, composite program, target, skybox faces and meshes, then the
-// outro's set-up.
+// The camera's angles in degrees, set every frame (z stays 0).
+extern float galaxyRotX, galaxyRotY, galaxyRotZ;
+
+// The galaxy's particles, textures, composite program, target, skybox faces, meshes and
+// ring layout, then the outro's set-up.
 void SetupGalaxy();
 // m: the main sequence's own time.
 void RenderGalaxy(double m);
+
+// The 14 ring meshes at their slots, in the current frame.
+void DrawMeshRing();
+// The 9000 particles as camera-facing quads, with the current blending and texture.
+void DrawGalaxyParticles();
+
+// A frame's two halves, for tools that time them apart: the scene into galaxyTarget,
+// then its composite onto the window. m is the main sequence's time, g the galaxy's.
+void DrawGalaxyScene(double m, float g);
+void CompositeGalaxy(double m, float g);

@@ -145,13 +145,18 @@ TEST_F(ShowWiring, MasterTimeline) {
     // The galaxy takes over at 97000 ms of main time and reloads the environment faces.
     ShowFrame(50501 + 96999);
     EXPECT_EQ(galaxyClock.base, 0.0);
-    EXPECT_EQ(CountNotColour(ShowFrame(50501 + 97000), 0, 0, 0), 0);
+    EXPECT_EQ(CountNotColour(ShowFrame(50501 + 97000), 255, 0, 255), probePixels);
     EXPECT_EQ(galaxyClock.base, 97000.0);
     EXPECT_TRUE(CubeHolds(env256Face2, 256)) << "the environment faces";
+    // Only once: a texel changed now stays for the rest of the show.
+    glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, 0, 0, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, marker);
 
-    // The outro from 37500 ms of galaxy time on, with o = g - 37500.
+    // g = 37500 is still the galaxy (the outro would start from black); the outro draws
+    // from the frame after, with o = g - 37500. The galaxy's composite shows its target
+    // mirrored, so the box straddles the middle row, where the scissored target was drawn.
     const double galaxyStart = 50501 + 97000;
-    EXPECT_EQ(CountNotColour(ShowFrame(galaxyStart + 37500), 0, 0, 0), 0);
+    const PixelRect middle{496, 368, 528, 400};
+    EXPECT_GT(CountNotColour(ShowFrame(galaxyStart + 37500, middle), 0, 0, 0, 2), 0);
     EXPECT_EQ(mixer.volume, 77);
     const auto pixels = StableOutroPixels(5.0, 3);
     ASSERT_FALSE(pixels.empty());
@@ -174,6 +179,7 @@ TEST_F(ShowWiring, MasterTimeline) {
     }
     EXPECT_EQ(mainClock.base, 49501.0);
     EXPECT_EQ(galaxyClock.base, 97000.0);
+    EXPECT_FALSE(CubeHolds(env256Face2, 256)) << "the environment faces were loaded again";
 }
 
 }  // namespace

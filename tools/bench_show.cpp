@@ -20,6 +20,8 @@
 
 #include "host/demo_host.h"
 #include "render/targets.h"
+#include "show/galaxy.h"
+#include "show/galaxy_layout.h"
 #include "show/main_schedule.h"
 #include "show/main_sequence.h"
 #include "show/outro.h"
@@ -80,6 +82,7 @@ void Row(const char* what, double ms) { std::printf("%-44s %10.1f\n", what, ms);
 // finished. Both stay 0 for scenes that are one full-screen pass.
 struct Sample {
     double frame = 0, layersCpu = 0, layers = 0, bare = 0;
+    double particlesCpu = 0;  // the galaxy's: orbiting and handing over its 9000 quads
 };
 
 // A scene's bare passes at its own time, timed into `sample`; each leaves the GL state as
@@ -104,6 +107,33 @@ void MainBare(double t, Sample& sample) {
     const auto composite = StartTimed();
     CompositeMainLayers(static_cast<float>(t));
     sample.bare = FinishTimed(composite);
+    SwapDemoBuffers(demoHost.window);
+}
+
+// The galaxy's scene into its target, then its composite alone; and, on their own, the
+// particles' orbit and quads as the scene draws them, timed until the calls return.
+void GalaxyBare(double g, Sample& sample) {
+    const double m = mainLengthMs + g;
+    auto start = StartTimed();
+    DrawGalaxyScene(m, static_cast<float>(g));
+    sample.layersCpu = MsSince(start);
+    sample.layers = FinishTimed(start);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, galaxyTarget.framebuffer);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_TEXTURE_2D);
+    start = StartTimed();
+    RotateGalaxyParticles(m * -0.000025);
+    DrawGalaxyParticles();
+    sample.particlesCpu = MsSince(start);
+    glFinish();
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+
+    start = StartTimed();
+    CompositeGalaxy(m, static_cast<float>(g));
+    sample.bare = FinishTimed(start);
     SwapDemoBuffers(demoHost.window);
 }
 
@@ -136,7 +166,7 @@ SceneRow MeasureScene(const char* label, const char* barePass, BarePasses bare,
     bare(sceneTime, sample);
     TimeFrame(hostTime);
 
-    std::vector<double> frame, layersCpu, layers, barePassMs, ratio;
+    std::vector<double> frame, layersCpu, layers, barePassMs, particlesCpu, ratio;
     for (int i = 0; i < repeats; ++i) {
         bare(sceneTime, sample);
         sample.frame = TimeFrame(hostTime);
@@ -144,13 +174,15 @@ SceneRow MeasureScene(const char* label, const char* barePass, BarePasses bare,
         layersCpu.push_back(sample.layersCpu);
         layers.push_back(sample.layers);
         barePassMs.push_back(sample.bare);
+        particlesCpu.push_back(sample.particlesCpu);
         ratio.push_back(sample.frame / (sample.bare + sample.layers));
     }
 
     SceneRow row{};
     std::snprintf(row.label, sizeof row.label, "%s", label);
     row.barePass = barePass;
-    row.median = {Median(frame), Median(layersCpu), Median(layers), Median(barePassMs)};
+    row.median = {Median(frame), Median(layersCpu), Median(layers), Median(barePassMs),
+                  Median(particlesCpu)};
     row.ratio = Median(ratio);
     const auto [lowest, highest] = std::minmax_element(ratio.begin(), ratio.end());
     row.lowestRatio = *lowest;
@@ -168,6 +200,14 @@ SceneRow MeasureMain(const char* phase, double t) {
     char label[40];
     std::snprintf(label, sizeof label, "%s t = %.0f", phase, t);
     SceneRow row = MeasureScene(label, "composite+panels", MainBare, t, mainLatch + t);
+    row.hasLayers = true;
+    return row;
+}
+
+SceneRow MeasureGalaxy(double g) {
+    char label[40];
+    std::snprintf(label, sizeof label, "galaxy g = %.0f", g);
+    SceneRow row = MeasureScene(label, "60-step composite", GalaxyBare, g, galaxyLatch + g);
     row.hasLayers = true;
     return row;
 }
@@ -200,6 +240,13 @@ void PrintScenes(const std::vector<SceneRow>& rows) {
         }
         std::printf("%8.1f %6.2f  %.2f-%.2f\n", row.median.bare, row.ratio, row.lowestRatio,
                     row.highestRatio);
+    }
+    for (const SceneRow& row : rows) {
+        if (row.median.particlesCpu <= 0) continue;
+        std::printf("%s: the particles' orbit and quads take %.1f ms of CPU, %.1f %% of the "
+                    "frame\n",
+                    row.label, row.median.particlesCpu,
+                    100.0 * row.median.particlesCpu / row.median.frame);
     }
 }
 
@@ -235,6 +282,8 @@ int main() {
     Row("white phase, first frame (image cube load)", TimeFrame(mainLatch + whiteStartMs));
     scenes.push_back(MeasureMain("white phase", 88000));
     Row("galaxy, first frame (env cube load)", TimeFrame(galaxyLatch));
+    scenes.push_back(MeasureGalaxy(3000));
+    scenes.push_back(MeasureGalaxy(20000));
     scenes.push_back(MeasureOutro(5000));
 
     if (!ClocksLatchedAsPlanned()) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One whole show with a generated track through SDL's disk audio driver: the picture runs
-# to the end, the music starts a little after 4 s and fades out over the outro's two
-# seconds near 202-204 s, and the show ends by itself shortly after 207 s with status 0.
+# to the end with no black stretch, the music starts a little after 4 s and fades out over
+# the outro's two seconds near 202-204 s, and the show ends by itself shortly after 207 s
+# with status 0.
 source "$(dirname "$0")/lib.sh"
 start_display
 
@@ -16,6 +17,17 @@ raw="$E2E_TMP/out.raw"
 start_show SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw"
 wait_until 20 has_window || fail "no window appeared"
 started=$(date +%s)
+
+# Every ten seconds of show time from 10 s to 200 s the window must show a picture: every
+# scene draws something at those moments (the outro's fade in from black, near 184 s, and
+# its fade out after 202 s fall between them).
+brightness() { import -window "$(show_window)" png:- 2> /dev/null | convert - -format '%[fx:mean]' info:; }
+for second in $(seq 10 10 200); do
+    wait_until 60 time_beyond $(( second * 1000 )) || fail "show time did not reach $second s: '$(title)'"
+    mean=$(brightness) || fail "cannot read the window at $second s"
+    echo "at $(title_time) ms the picture's mean brightness is $mean"
+    awk -v m="$mean" 'BEGIN { exit !(m > 0.01) }' || fail "the picture is black at $(title_time) ms"
+done
 wait_until 240 time_beyond 206000 || fail "show time did not reach 206 s: '$(title)'"
 wait_exit 10
 elapsed=$(( $(date +%s) - started ))

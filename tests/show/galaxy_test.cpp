@@ -200,23 +200,10 @@ TEST_F(Galaxy, FlashAtTheFirstFrameSettlesWithinTwoSeconds) {
         for (const PixelRect& box : boxes) {
             const PixelBlock got = DrawScissored(box, [&] { CompositeGalaxy(m, c.g); });
             pictures.push_back(got);
-            int failures = 0;
-            for (int y = box.y0; y < box.y1 && failures < 3; ++y) {
-                for (int x = box.x0; x < box.x1 && failures < 3; ++x) {
-                    const Rgba8 p = got.At(x, y);
-                    const int channels[3] = {p.r, p.g, p.b};
-                    for (int ch = 0; ch < 3; ++ch) {
-                        const double want =
-                            255 * std::min(1.0, ExpectedGlow(target, c.brightness, x, y, ch));
-                        // Eight-bit filter weights over 60 taps, times the brightness.
-                        if (std::fabs(channels[ch] - want) > 2 + c.brightness / 8) {
-                            ++failures;
-                            ADD_FAILURE() << "pixel " << x << "," << y << " channel " << ch
-                                          << ": got " << channels[ch] << ", expected " << want;
-                        }
-                    }
-                }
-            }
+            // Eight-bit filter weights over 60 taps, times the brightness.
+            ExpectPixelsNear(got, box, 2 + c.brightness / 8, [&](int x, int y, int ch) {
+                return ExpectedGlow(target, c.brightness, x, y, ch);
+            });
         }
         EXPECT_EQ(Integer(GL_FRAMEBUFFER_BINDING), 0);
         EXPECT_EQ(Integer(GL_CURRENT_PROGRAM), 0);

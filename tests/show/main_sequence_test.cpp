@@ -286,24 +286,11 @@ TEST_F(MainSequence, CompositeAddsTheGlowAtTheMomentsBrightnessOverTheSky) {
         const CompositePicture background = CompositePicture::FromTexture(mainTarget.colourTexture);
         for (const PixelRect& box : boxes) {
             const PixelBlock got = DrawScissored(box, [&] { CompositeMainLayers(c.t); });
-            int failures = 0;
-            for (int y = box.y0; y < box.y1 && failures < 3; ++y) {
-                for (int x = box.x0; x < box.x1 && failures < 3; ++x) {
-                    const Rgba8 p = got.At(x, y);
-                    const int channels[3] = {p.r, p.g, p.b};
-                    for (int ch = 0; ch < 3; ++ch) {
-                        const double want =
-                            255 * std::min(1.0, ExpectedGlowBg(glow, background, c.brightness, x, y, ch));
-                        // Eight-bit filter weights, summed over 140 taps and scaled by the
-                        // brightness, stay within a few steps.
-                        if (std::fabs(channels[ch] - want) > 2 + c.brightness / 4) {
-                            ++failures;
-                            ADD_FAILURE() << "pixel " << x << "," << y << " channel " << ch
-                                          << ": got " << channels[ch] << ", expected " << want;
-                        }
-                    }
-                }
-            }
+            // Eight-bit filter weights, summed over 140 taps and scaled by the brightness,
+            // stay within a few steps.
+            ExpectPixelsNear(got, box, 2 + c.brightness / 4, [&](int x, int y, int ch) {
+                return ExpectedGlowBg(glow, background, c.brightness, x, y, ch);
+            });
         }
         ExpectEndOfFrameState();
     }

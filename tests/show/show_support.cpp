@@ -273,6 +273,25 @@ long CountPrimitives(const std::function<void()>& draw) {
     return static_cast<long>(count);
 }
 
+void ExpectPixelsNear(const PixelBlock& got, const PixelRect& box, double tolerance,
+                      const std::function<double(int, int, int)>& expected) {
+    int failures = 0;
+    for (int y = box.y0; y < box.y1 && failures < 3; ++y) {
+        for (int x = box.x0; x < box.x1 && failures < 3; ++x) {
+            const Rgba8 p = got.At(x, y);
+            const int channels[3] = {p.r, p.g, p.b};
+            for (int c = 0; c < 3; ++c) {
+                const double want = 255 * std::min(1.0, expected(x, y, c));
+                if (std::fabs(channels[c] - want) > tolerance) {
+                    ++failures;
+                    ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": got "
+                                  << channels[c] << ", expected " << want;
+                }
+            }
+        }
+    }
+}
+
 int CountDifferences(const PixelBlock& a, const PixelBlock& b, int tolerance) {
     return CountDifferencesOutside(a, b, PixelRect{}, tolerance);
 }

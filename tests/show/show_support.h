@@ -89,6 +89,11 @@ unsigned BuildCaptureProgram(const char* vertexSource, const char* fragmentSourc
 // Number of primitives the GL generated while `draw` ran (clipped ones included).
 long CountPrimitives(const std::function<void()>& draw);
 
+// Expects each r, g, b of `got` over `box` within `tolerance` 8-bit steps of 255 times
+// expected(x, y, channel), clamped to 1 as the framebuffer clamps; reports at most three.
+void ExpectPixelsNear(const PixelBlock& got, const PixelRect& box, double tolerance,
+                      const std::function<double(int, int, int)>& expected);
+
 // Pixels whose r, g or b differ by more than `tolerance`.
 int CountDifferences(const PixelBlock& a, const PixelBlock& b, int tolerance = 0);
 // Like CountDifferences, but only counts differing pixels outside `allowed`.

@@ -3,10 +3,10 @@
 // light's position. Every light counts as a point light, the directional one included.
 uniform float shtime;  // looked up by the show and never set; unread
 
-varying vec2 texcoord;
+varying vec2 texcoord;  // only s and t: a full texture coordinate would be two floats more
 varying vec3 normal;
 varying vec3 eyeVec;
-varying vec3 lightDir[8];  // with the three above: 32 floats, the GL 2.0 minimum
+varying vec3 lightDir[8];
 
 void main() {
     texcoord = gl_MultiTexCoord0.st;

@@ -1,5 +1,5 @@
 // The spline tube. Every value is a float and every sine, cosine, sum and product is
-// rounded to one as it is formed (this file is built without floating-point contraction),
+// rounded to one as it is formed (the show is built without floating-point contraction),
 // so the tube is the same on every platform and in every frame that shares a time.
 #include "show/tube.h"
 
@@ -111,14 +111,14 @@ void DrawTube(double uStart, double radius) {
         glBegin(GL_TRIANGLE_STRIP);
         for (int a = 0; a < ringPairs; ++a) {
             const float v = ringAngles[a] / fullTurn;
-            const RingVertex& near = ringVertices[i][a];
-            const RingVertex& far = ringVertices[j][a];
-            glNormal3fv(&near.normal.x);
+            const RingVertex& atPoint = ringVertices[i][a];
+            const RingVertex& atNext = ringVertices[j][a];
+            glNormal3fv(&atPoint.normal.x);
             glTexCoord2f(u0, v);
-            glVertex3fv(&near.position.x);
-            glNormal3fv(&far.normal.x);
+            glVertex3fv(&atPoint.position.x);
+            glNormal3fv(&atNext.normal.x);
             glTexCoord2f(u1, v);
-            glVertex3fv(&far.position.x);
+            glVertex3fv(&atNext.position.x);
         }
         glEnd();
     }

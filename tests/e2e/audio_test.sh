@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 start_display
 
 mkdir -p "$E2E_TMP/run/Data"
-sox -n -r 44100 -c 2 "$E2E_TMP/tone.wav" synth 12 sine 440 vol 0.5 2> /dev/null \
+sox -n -r 44100 -c 2 "$E2E_TMP/tone.wav" synth 15 sine 440 vol 0.5 2> /dev/null \
     || fail "sox cannot make the test tone"
 lame --quiet "$E2E_TMP/tone.wav" "$E2E_TMP/run/Data/Brennwald_Spot.mp3" \
     || fail "lame cannot encode the test tone"
@@ -14,7 +14,7 @@ lame --quiet "$E2E_TMP/tone.wav" "$E2E_TMP/run/Data/Brennwald_Spot.mp3" \
 raw="$E2E_TMP/out.raw"
 start_show SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw"
 wait_until 20 has_window || fail "no window appeared"
-wait_until 20 time_beyond 7000 || fail "show did not reach 7 s: '$(title)'"
+wait_until 20 time_beyond 9000 || fail "show did not reach 9 s: '$(title)'"
 press Escape
 wait_exit 5
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
@@ -25,9 +25,13 @@ stat() {
     sox -t raw -r 44100 -e signed -b 16 -c 2 "$raw" -n remix 1 trim "$2" "$3" stat 2>&1 \
         | awk -F: -v k="$1" '$1 ~ k {gsub(/ /, "", $2); print $2}'
 }
+# The output starts when the audio device opens, before the show's set-up, whose length
+# varies with the machine's load; so the music is looked for at the output's end, which
+# comes some 5 s after it started (the show ran to 9 s), not at a fixed offset.
+seconds=$(awk -v n="$(wc -c < "$raw")" 'BEGIN { printf "%.3f", n / 4 / 44100 - 2 }')
 quiet=$(stat "RMS +amplitude" 0 3.9)
-loud=$(stat "RMS +amplitude" 5 1.5)
-freq=$(stat "Rough +frequency" 5 1.5)
+loud=$(stat "RMS +amplitude" "$seconds" 1.5)
+freq=$(stat "Rough +frequency" "$seconds" 1.5)
 echo "before the music: RMS $quiet; after: RMS $loud at about $freq Hz"
 awk -v q="$quiet" -v l="$loud" -v f="$freq" 'BEGIN {
     # a 0.5 amplitude sine has an RMS of about 0.35

@@ -45,6 +45,14 @@ int RunDemo(DemoHost& host, NativeHandle instance, const Effect& showEffect) {
     return 0;
 }
 
+void PauseShow(DemoHost& host) {
+    if (host.paused) return;
+    // The same raw clock as clockBase, so that resuming can move the base by the pause.
+    host.pauseStart = DemoTime();
+    SoundtrackSetPaused(1);
+    host.paused = 1;
+}
+
 bool DemoWndProc(const WindowMessage& message) {
     switch (message.kind) {
         case MessageKind::Close:
@@ -54,7 +62,8 @@ bool DemoWndProc(const WindowMessage& message) {
             PostDemoQuit();
             return true;
         case MessageKind::Char:
-            if (message.code == 27) PostDemoQuit();
+            if (message.code == escapeChar) PostDemoQuit();
+            if (message.code == pauseChar) PauseShow(demoHost);
             return true;
         case MessageKind::Size:     // the show always renders at 1024 x 768
         case MessageKind::KeyDown:  // keys act through their characters only

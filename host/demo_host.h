@@ -46,6 +46,8 @@ struct DemoHost {
 extern DemoHost demoHost;
 
 constexpr uint32_t showLengthMs = 207000;
+constexpr uint32_t escapeChar = 27;  // quits the show
+constexpr uint32_t pauseChar = 32;   // Space: pauses the show and opens the editor
 constexpr uint32_t fpsWindowMs = 1000;
 // Where the show clock starts; also where the music starts playing from.
 constexpr uint32_t showStartOffsetMs = 0;
@@ -60,5 +62,8 @@ void InitDemo(DemoHost& host);
 void RunFrameLoop(DemoHost& host);
 // Rewrites the window title as the caption, the show time and the frame rate.
 void UpdateTitle(WindowContext& window, uint32_t showTime, double fps);
+// Pauses the show (Space): the raw clock is noted, the music paused and the paused state set,
+// so that the frame loop's next iteration opens the editor. Nothing happens while paused.
+void PauseShow(DemoHost& host);
 // Loads the GL entry points once the context is current; false when a needed one is missing.
 bool LoadGlEntryPoints();

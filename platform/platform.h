@@ -80,8 +80,41 @@ void UnlockAudio();
 
 // --- The variable editor -----------------------------------------------------------------
 // Opens the editor window for the current effect and runs its nested message loop until it
-// takes a quit message; returns 1 then.
+// takes a quit message; returns 1 then. A quit message that the editor's close path did
+// not post (the main window's Escape or close box) is posted again for the frame loop, so
+// that the show ends rather than staying paused.
 int OpenTweakEditor(WindowContext& window);
+
+// What the editor shows and what an edit does belong to the editor's logic (tweak/), which
+// implements the routines below; the backend only shows rows and reports edits.
+constexpr int tweakRowCount = 16;
+enum TweakCell {
+    cellValue,  // the row's edit box
+    cellName,
+    cellType,
+    cellMinimum,
+    cellMaximum,
+    cellOriginal,
+    cellPrevious,
+    tweakCellCount,
+};
+struct TweakRowView {
+    bool boxEnabled = false;
+    std::wstring cells[tweakCellCount];
+};
+// Marks the editor as being filled (edits reported meanwhile are ignored), then fills row
+// `row` from the current effect's variables and returns it.
+const TweakRowView& FillTweakRow(int row);
+// The filling is over.
+void FinishTweakFill();
+// The row's box lost focus holding `text`. True when the variable took a new value: the
+// backend then shows the row's value and previous cells again.
+bool CommitTweakRow(int row, const wchar_t* text);
+const TweakRowView& TweakRow(int row);
+// The close path's first steps, in order: the show unpaused, its clock moved on by the
+// paused span, the music playing on. The backend then hides the editor and posts the quit
+// message that ends the editor's loop.
+void ResumeShowClock();
 
 // --- Failure ---------------------------------------------------------------------------
 // Tells the person who started the show, in one line, why it cannot run: on stderr, and

@@ -1,9 +1,197 @@
-// Linux backend: the variable editor's window and nested message loop.
-// The loop holds the frame loop until it takes a quit message, as the editor must.
-#include "platform/platform.h"
+// Linux backend: the variable editor, "Edit Demo Variables", as a second SDL window drawn
+// with Dear ImGui through its own GL context, so that the show's GL state is never
+// touched. Its nested loop holds the frame loop like a dialog's: the main window's events
+// are still dispatched, no show frame is drawn, and it ends on the first quit message.
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl2.h>
+#include <backends/imgui_impl_sdl.h>
 
-int OpenTweakEditor(WindowContext&) {
-    WindowMessage message;
-    while (TakeDemoMessage(message)) DispatchDemoMessage(message);
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+// About the dialog template's 369 x 276 dialog units at its 8-point font.
+constexpr int editorWidth = 700;
+constexpr int editorHeight = 400;
+constexpr int editorIdleMs = 30;  // how long the loop waits for an event between redraws
+constexpr size_t boxChars = 60;   // what a box holds: at most 59 characters are read
+
+const char* const columnNames[tweakCellCount] = {"VARIABLE", "TYPE",     "MIN",  "MAX",
+                                                 "ORIGINAL", "PREVIOUS", "VALUE"};
+// Column widths in pixels, in the order of columnNames.
+const float columnWidths[tweakCellCount] = {150, 46, 86, 86, 86, 86, 110};
+
+struct Editor {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool resumed = false;      // the close path ran: the quit message was its own
+    bool focusFirst = false;   // the first box takes the keyboard when the editor opens
+    char boxes[tweakRowCount][boxChars] = {};
+};
+Editor editor;
+
+std::string Narrow(const std::wstring& text) {
+    std::string narrow;
+    for (wchar_t c : text) narrow.push_back(c > 0 && c < 128 ? static_cast<char>(c) : '?');
+    return narrow;
+}
+
+std::wstring Widen(const char* text) {
+    std::wstring wide;
+    for (; *text; ++text) wide.push_back(static_cast<unsigned char>(*text));
+    return wide;
+}
+
+void SetBox(int row, const std::wstring& text) {
+    std::snprintf(editor.boxes[row], boxChars, "%s", Narrow(text).c_str());
+}
+
+// The close path: the show's clock and music, then the window hidden and the loop ended.
+void ResumeShow() {
+    ResumeShowClock();
+    SDL_HideWindow(editor.window);
+    editor.resumed = true;
+    PostDemoQuit();
+}
+
+void EditorEvent(const SDL_Event& event) {
+    // Escape and the close box resume, whatever box has the keyboard.
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+        ResumeShow();
+        return;
+    }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        ResumeShow();
+        return;
+    }
+    ImGui_ImplSDL2_ProcessEvent(&event);
+}
+
+bool CreateEditorWindow(WindowContext& window) {
+    editor.window = SDL_CreateWindow("Edit Demo Variables", SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, editorWidth, editorHeight,
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
+                                         SDL_WINDOW_ALWAYS_ON_TOP);
+    if (!editor.window) return false;
+    editor.context = SDL_GL_CreateContext(editor.window);
+    if (!editor.context) {
+        SDL_DestroyWindow(editor.window);
+        editor.window = nullptr;
+        return false;
+    }
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing is written next to the show
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForOpenGL(editor.window, editor.context);
+    ImGui_ImplOpenGL2_Init();
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window.hwnd), window.hglrc);
+    return true;
+}
+
+void DrawRow(int row) {
+    const TweakRowView& view = TweakRow(row);
+    ImGui::TableNextRow();
+    for (int cell = cellName; cell < tweakCellCount; ++cell) {
+        ImGui::TableSetColumnIndex(cell - 1);
+        ImGui::TextUnformatted(Narrow(view.cells[cell]).c_str());
+    }
+    ImGui::TableSetColumnIndex(tweakCellCount - 1);
+    char id[16];
+    std::snprintf(id, sizeof id, "##value%d", row);
+    ImGui::BeginDisabled(!view.boxEnabled);
+    if (row == 0 && editor.focusFirst) {
+        ImGui::SetKeyboardFocusHere();
+        editor.focusFirst = false;
+    }
+    ImGui::SetNextItemWidth(-1.0f);
+    ImGui::InputText(id, editor.boxes[row], boxChars);
+    // Losing the keyboard (Tab, a click elsewhere, Enter) commits, as a box losing focus.
+    if (ImGui::IsItemDeactivated() &&
+        CommitTweakRow(row, Widen(editor.boxes[row]).c_str())) {
+        SetBox(row, TweakRow(row).cells[cellValue]);
+    }
+    ImGui::EndDisabled();
+}
+
+void DrawEditor(WindowContext& window) {
+    SDL_GL_MakeCurrent(editor.window, editor.context);
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::Begin("Edit Demo Variables", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoSavedSettings);
+    if (ImGui::BeginTable("variables", tweakCellCount,
+                          ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_RowBg |
+                              ImGuiTableFlags_BordersInnerV)) {
+        for (int cell = cellName; cell < tweakCellCount; ++cell) {
+            ImGui::TableSetupColumn(columnNames[cell - 1], ImGuiTableColumnFlags_WidthFixed,
+                                    columnWidths[cell - 1]);
+        }
+        ImGui::TableSetupColumn(columnNames[tweakCellCount - 1], ImGuiTableColumnFlags_WidthFixed,
+                                columnWidths[tweakCellCount - 1]);
+        ImGui::TableHeadersRow();
+        for (int row = 0; row < tweakRowCount; ++row) DrawRow(row);
+        ImGui::EndTable();
+    }
+    ImGui::End();
+    ImGui::Render();
+    glViewport(0, 0, static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
+    glClearColor(0.08f, 0.09f, 0.12f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    SDL_GL_SwapWindow(editor.window);
+    // Back to the show's context, which the frame loop and the show rely on.
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window.hwnd), window.hglrc);
+}
+
+}  // namespace
+
+int OpenTweakEditor(WindowContext& window) {
+    if (!editor.window && !CreateEditorWindow(window)) {
+        // Without a window to edit in, the show goes on at once.
+        std::fprintf(stderr, "tollenvarine: cannot open the variable editor: %s\n", SDL_GetError());
+        ResumeShowClock();
+        return 1;
+    }
+    window.editorWindow = editor.window;
+    for (int row = 0; row < tweakRowCount; ++row) SetBox(row, FillTweakRow(row).cells[cellValue]);
+    FinishTweakFill();
+    editor.resumed = false;
+    editor.focusFirst = true;
+    RouteEditorEvents(SDL_GetWindowID(editor.window), EditorEvent);
+    SDL_ShowWindow(editor.window);
+    SDL_RaiseWindow(editor.window);
+
+    // Like a dialog's message loop: the main window's messages are dispatched, the editor
+    // is redrawn between them, and the first quit message ends it.
+    for (;;) {
+        if (PeekDemoMessage()) {
+            WindowMessage message;
+            if (!TakeDemoMessage(message)) break;
+            DispatchDemoMessage(message);
+            continue;
+        }
+        DrawEditor(window);
+        SDL_WaitEventTimeout(nullptr, editorIdleMs);
+    }
+    RouteEditorEvents(0, nullptr);
+    if (!editor.resumed) {
+        // The main window asked to quit: the show ends instead of staying paused.
+        SDL_HideWindow(editor.window);
+        PostDemoQuit();
+    }
     return 1;
 }

@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ struct SdlState {
     std::deque<WindowMessage> queue;
     bool quitPosted = false;
     bool initialised = false;
+    Uint32 editorWindowId = 0;
+    EditorEventSink editorSink = nullptr;
 };
 SdlState sdl;
 
@@ -47,8 +50,29 @@ bool DisplayHasMode(int width, int height, int bits) {
     return false;
 }
 
-// Maps one SDL event onto the host's messages; events the show ignores are dropped.
+// The window an input or window event belongs to; 0 for the others.
+Uint32 EventWindow(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_WINDOWEVENT: return event.window.windowID;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return event.key.windowID;
+        case SDL_TEXTEDITING: return event.edit.windowID;
+        case SDL_TEXTINPUT: return event.text.windowID;
+        case SDL_MOUSEMOTION: return event.motion.windowID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return event.button.windowID;
+        case SDL_MOUSEWHEEL: return event.wheel.windowID;
+        default: return 0;
+    }
+}
+
+// Maps one SDL event onto the host's messages; events the show ignores are dropped, and
+// the editor's own go to the editor.
 void Enqueue(const SDL_Event& event) {
+    if (sdl.editorSink && sdl.editorWindowId != 0 && EventWindow(event) == sdl.editorWindowId) {
+        sdl.editorSink(event);
+        return;
+    }
     WindowMessage message;
     switch (event.type) {
         case SDL_QUIT:
@@ -179,13 +203,18 @@ int TakeDemoMessage(WindowMessage& message) {
     return 0;
 }
 
+void RouteEditorEvents(Uint32 windowId, EditorEventSink sink) {
+    sdl.editorWindowId = windowId;
+    sdl.editorSink = sink;
+}
+
 void DispatchDemoMessage(const WindowMessage& message) {
-    // Translation: Escape arrives as a key press and becomes its character, 27, the only
-    // character the show reacts to.
-    if (message.kind == MessageKind::KeyDown && message.code == SDLK_ESCAPE) {
+    // Translation: a key with an ASCII code (Escape, Space, letters) arrives as a key press
+    // and becomes its character, as the host expects characters.
+    if (message.kind == MessageKind::KeyDown && message.code > 0 && message.code < 128) {
         WindowMessage character;
         character.kind = MessageKind::Char;
-        character.code = 27;
+        character.code = message.code;
         sdl.queue.push_front(character);
     }
     DemoWndProc(message);

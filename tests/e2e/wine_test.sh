@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build under Wine: its window carries the caption with a rising show time, it
-# renders (the window's picture is not uniform), and Escape ends it with status 0. It runs
+# renders (the window's picture is not uniform), Space opens the variable editor, Escape in
+# the editor resumes, and Escape ends it with status 0. It runs
 # without the track, silent, as a Windows user without Data/ would see it. Without OpenGL
 # 2.0 it says why in a message box and ends with status 1.
 source "$(dirname "$0")/lib.sh"
@@ -29,6 +30,21 @@ wait_until 60 time_beyond "$((first > 2500 ? first : 2500))" \
 import -window "$(show_window)" "$E2E_TMP/shot.png" 2> /dev/null || fail "no screenshot"
 colours=$(convert "$E2E_TMP/shot.png" -format '%k' info:)
 [ "$colours" -gt 16 ] || fail "the window shows only $colours colours"
+
+# The variable editor: Space opens the dialog and holds the show time, Escape in it resumes.
+editor_window() { xdotool search --onlyvisible --name '^Edit Demo Variables$' 2> /dev/null | head -n1; }
+has_editor() { [ -n "$(editor_window)" ]; }
+no_editor() { ! has_editor; }
+focus_show
+xdotool key space
+wait_until 30 has_editor || fail "Space did not open the editor under Wine"
+paused=$(title_time)
+sleep 1
+[ "$(title_time)" = "$paused" ] || fail "the show time ran on while paused under Wine"
+xdotool windowactivate --sync "$(editor_window)" > /dev/null 2>&1
+xdotool key Escape
+wait_until 30 no_editor || fail "Escape in the editor did not close it under Wine"
+wait_until 30 time_beyond "$paused" || fail "the show did not resume under Wine: '$(title)'"
 
 focus_show
 press Escape

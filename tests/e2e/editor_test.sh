@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The variable editor on Linux: Space pauses the show and opens "Edit Demo Variables" while
+# the title's show time stands still; 90 typed into RotY's box and a Tab commit it with a
+# beep (200 Hz in the disk driver's output; without a track it is the only sound); Escape
+# in the editor resumes with the show time going on from where it stopped; and Escape in
+# the main window while the editor is open ends the show with status 0.
+# EDITOR_SHOT=FILE keeps a picture of the editor after the edit.
+source "$(dirname "$0")/lib.sh"
+start_display
+
+raw="$E2E_TMP/out.raw"
+start_show SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw"
+wait_until 20 has_window || fail "no window appeared"
+wait_until 20 time_beyond 1500 || fail "show time did not rise: '$(title)'"
+
+editor_window() { xdotool search --onlyvisible --name '^Edit Demo Variables$' 2> /dev/null | head -n1; }
+has_editor() { [ -n "$(editor_window)" ]; }
+no_editor() { ! has_editor; }
+
+press space
+wait_until 10 has_editor || fail "Space did not open the editor"
+paused=$(title_time)
+sleep 2.5
+[ "$(title_time)" = "$paused" ] || fail "the show time ran on while paused: $paused, then $(title_time)"
+
+# The first box has the keyboard; Tab moves to RotY's and selects its text.
+xdotool windowactivate --sync "$(editor_window)" > /dev/null 2>&1
+xdotool key Tab
+xdotool type 90
+xdotool key Tab
+sleep 0.5
+[ -n "${EDITOR_SHOT:-}" ] && import -window "$(editor_window)" "$EDITOR_SHOT" 2> /dev/null
+xdotool key Escape
+wait_until 10 no_editor || fail "Escape in the editor did not close it"
+wait_until 10 time_beyond "$paused" || fail "the show did not resume: '$(title)'"
+resumed=$(title_time)
+echo "paused at $paused ms, resumed at $resumed ms"
+[ "$resumed" -lt $(( paused + 2000 )) ] || fail "the show time jumped by the pause: $paused, then $resumed"
+
+press space
+wait_until 10 has_editor || fail "Space did not open the editor again"
+# Escape in the main window, with the editor open: the operator clicks the main window.
+focus_show
+xdotool key Escape
+wait_exit 10
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Escape while paused"
+
+# The output's first sound: 40 ms of it, from where it rises above 1 % of full scale.
+beep() {
+    sox -t raw -r 44100 -e signed -b 16 -c 2 "$raw" -n remix 1 silence 1 0.001 1% trim 0 0.04 \
+        stat 2>&1 | awk -F: -v k="$1" '$1 ~ k {gsub(/ /, "", $2); print $2}'
+}
+freq=$(beep "Rough +frequency") peak=$(beep "Maximum +amplitude")
+echo "the beep: about $freq Hz, peak $peak"
+awk -v f="$freq" -v p="$peak" 'BEGIN { exit !(f > 180 && f < 220 && p > 0.2) }' \
+    || fail "no 200 Hz beep in the output"
+echo "editor test passed"

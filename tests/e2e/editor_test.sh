@@ -13,10 +13,6 @@ start_show SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw"
 wait_until 20 has_window || fail "no window appeared"
 wait_until 20 time_beyond 1500 || fail "show time did not rise: '$(title)'"
 
-editor_window() { xdotool search --onlyvisible --name '^Edit Demo Variables$' 2> /dev/null | head -n1; }
-has_editor() { [ -n "$(editor_window)" ]; }
-no_editor() { ! has_editor; }
-
 press space
 wait_until 10 has_editor || fail "Space did not open the editor"
 paused=$(title_time)

@@ -64,6 +64,11 @@ has_window() { [ -n "$(show_window)" ]; }
 
 title() { xdotool getwindowname "$(show_window)" 2>/dev/null; }
 
+# The variable editor's window, by its title.
+editor_window() { xdotool search --onlyvisible --name '^Edit Demo Variables$' 2> /dev/null | head -n1; }
+has_editor() { [ -n "$(editor_window)" ]; }
+no_editor() { ! has_editor; }
+
 # The show time that the title reports, or nothing.
 title_time() { title | sed -n 's/^-=> Tollenvarine - Korvex 2011 <=-  \([0-9]*\)  .*$/\1/p'; }
 

@@ -32,9 +32,6 @@ colours=$(convert "$E2E_TMP/shot.png" -format '%k' info:)
 [ "$colours" -gt 16 ] || fail "the window shows only $colours colours"
 
 # The variable editor: Space opens the dialog and holds the show time, Escape in it resumes.
-editor_window() { xdotool search --onlyvisible --name '^Edit Demo Variables$' 2> /dev/null | head -n1; }
-has_editor() { [ -n "$(editor_window)" ]; }
-no_editor() { ! has_editor; }
 focus_show
 xdotool key space
 wait_until 30 has_editor || fail "Space did not open the editor under Wine"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // Opaque native handles: a backend decides what they point at.
 using NativeHandle = void*;
@@ -122,6 +123,7 @@ void ResumeShowClock();
 void ReportFatal(const std::string& text);
 
 // --- Entry -------------------------------------------------------------------------------
-// Implemented by the program: the portable entry, given the module instance (none on Linux).
-// Its result is the process's exit status.
-int DemoMain(NativeHandle instance);
+// Implemented by the program: the portable entry, given the module instance (none on Linux)
+// and the command line's arguments after the program's name, as UTF-8. Its result is the
+// process's exit status.
+int DemoMain(NativeHandle instance, const std::vector<std::string>& arguments);

@@ -12,6 +12,7 @@
 #include "show/galaxy.h"
 #include "show/main_sequence.h"
 #include "show/opening.h"
+#include "show/seek.h"
 #include "show/terrain.h"
 #include "show/timeline.h"
 #include "tweak/registry.h"
@@ -25,6 +26,7 @@ namespace {
 
 int musicStarted = 0;
 int skyCubeLoaded = 0;
+double seekTarget = 0.0;  // where --from starts the show, in ms; 0 plays from the start
 
 }  // namespace
 
@@ -66,15 +68,31 @@ void ShowStart() {
     SetupGalaxy();  // ends with the outro's set-up and its preset, which holds from now on
 
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    SeekShow(seekTarget);
+}
+
+void StartShowAt(double showTime) { seekTarget = showTime; }
+
+void StartShowMusic() {
+    musicStarted = 1;
+    SoundtrackPlay(demoHost.soundSample);
+    SoundtrackSetPosition(showStartOffsetMs / 1000u * mixRate);
+}
+
+void SeekShow(double showTime) {
+    if (showTime <= 0.0) return;
+    ShowReplay replay;
+    ReplayUntil(replay, showTime);
+    // The frame loop's clock goes on from the seeked time.
+    const auto t = static_cast<uint32_t>(showTime);
+    demoHost.clockBase = DemoTime() - t;
+    demoHost.lastFpsTime = t;
+    UpdateTitle(demoHost.window, t, demoHost.fps);
 }
 
 void ShowRender(double time) {
     const auto c = static_cast<float>(UpdateSceneClock(openingClock, time));
-    if (c > musicStartMs && !musicStarted) {
-        musicStarted = 1;
-        SoundtrackPlay(demoHost.soundSample);
-        SoundtrackSetPosition(showStartOffsetMs / 1000u * mixRate);
-    }
+    if (c > musicStartMs && !musicStarted) StartShowMusic();
     if (c <= openingLengthMs) {
         RenderOpening(c, time);
         return;

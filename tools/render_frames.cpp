@@ -1,13 +1,13 @@
 // render-frames: renders the show at chosen host times into PNG files, deterministically.
-// It plays the show's frames at a fixed rate without drawing them, except the frames on
-// which a scene clock latches, so that latches and one-shot loads happen as in a real run
-// at that rate; then it draws each requested time and reads the picture back.
+// It seeks to each time as the show's --from does: the show's frames at a fixed rate,
+// drawing only those on which a scene clock latches or a one-shot load happens; then it
+// draws the requested time and reads the picture back. With --from it seeks to that time
+// first and then plays, drawing every frame, up to each requested time.
 //
-//   render-frames --at 12000,30600,190000 --out DIR [--fps 60]
+//   render-frames --at 12000,30600,190000 --out DIR [--fps 60] [--from MS]
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "show/seek.h"
 #include "show/show.h"
 #include "show/timeline.h"
 #include "tools/png_file.h"
@@ -26,6 +27,7 @@ struct Options {
     std::vector<uint32_t> times;
     std::string out = ".";
     double fps = 60.0;
+    double from = -1.0;  // where playing starts; none: every time is reached by seeking
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -46,6 +48,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (key == "--fps") {
             options.fps = std::atof(value.c_str());
             if (!(options.fps >= 1.0 && options.fps <= 10000.0)) return false;
+        } else if (key == "--from") {
+            char* end = nullptr;
+            options.from = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end || !(options.from >= 0.0)) return false;
         } else {
             return false;
         }
@@ -88,23 +94,13 @@ bool SavePicture(const std::string& path, int width, int height) {
     return WritePng(path, flipped.data(), width, height, 3);
 }
 
-// The prediction must match what the scenes did, or the pictures are not at the times
-// printed for them.
-void CheckClocks(const SceneClock& opening, const SceneClock& main, const SceneClock& galaxy) {
-    if (opening.base == openingClock.base && main.base == mainClock.base &&
-        galaxy.base == galaxyClock.base) {
-        return;
-    }
-    std::fprintf(stderr, "render-frames: the scene clocks differ from the prediction\n");
-    std::exit(1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: render-frames --at T1,T2,... --out DIR [--fps N]\n");
+        std::fprintf(stderr,
+                     "usage: render-frames --at T1,T2,... --out DIR [--fps N] [--from MS]\n");
         return 2;
     }
     std::sort(options.times.begin(), options.times.end());
@@ -114,41 +110,32 @@ int main(int argc, char** argv) {
     WindowContext& window = demoHost.window;
     ShowStart();
 
-    // Frame k of a run at the fixed rate comes at host time k / fps; frame 0 starts the
-    // show and frame 1 is its first render. Copies of the scene clocks tell which frames
-    // latch one.
-    SceneClock opening, main, galaxy;
-    size_t next = 0;
-    for (uint64_t k = 1; next < options.times.size(); ++k) {
-        const auto frameTime = static_cast<uint32_t>(std::floor(k * 1000.0 / options.fps));
-        while (next < options.times.size() && options.times[next] <= frameTime) {
-            // A requested time between two frames is drawn as a frame of its own, after
-            // the latches that came before it.
-            const uint32_t t = options.times[next++];
-            SceneClock o = opening, m = main, g = galaxy;
-            const SceneTimes times = StepSceneClocks(o, m, g, t);
-            opening = o, main = m, galaxy = g;
-            ShowRender(t);
-            CheckClocks(opening, main, galaxy);
-            char name[64];
-            std::snprintf(name, sizeof name, "frame-%06u.png", t);
-            if (!SavePicture((std::filesystem::path(options.out) / name).string(),
-                             window.width, window.height)) {
-                std::fprintf(stderr, "render-frames: cannot write %s\n", name);
-                return 1;
+    ShowReplay replay;
+    replay.fps = options.fps;
+    if (options.from >= 0.0) ReplayUntil(replay, options.from);
+    for (const uint32_t t : options.times) {
+        // Played from --from: every frame before the requested time is drawn.
+        if (options.from >= 0.0) {
+            for (uint64_t k = replay.nextFrame; ReplayFrameTime(replay, k) < t; k = replay.nextFrame) {
+                DrawReplayed(replay, ReplayFrameTime(replay, k));
             }
-            PrintTimes(t, times);
-            SwapDemoBuffers(window);
         }
-        if (next == options.times.size()) break;
-        const SceneClock before[3] = {opening, main, galaxy};
-        StepSceneClocks(opening, main, galaxy, frameTime);
-        const bool latches = before[0].base != opening.base || before[1].base != main.base ||
-                             before[2].base != galaxy.base;
-        if (latches) {
-            ShowRender(frameTime);
-            CheckClocks(opening, main, galaxy);
+        const SceneTimes times = DrawReplayed(replay, t);
+        // The prediction must match what the scenes did, or the picture is not at the
+        // times printed for it.
+        if (!ReplayClocksAgree(replay)) {
+            std::fprintf(stderr, "render-frames: the scene clocks differ from the prediction\n");
+            return 1;
         }
+        char name[64];
+        std::snprintf(name, sizeof name, "frame-%06u.png", t);
+        if (!SavePicture((std::filesystem::path(options.out) / name).string(), window.width,
+                         window.height)) {
+            std::fprintf(stderr, "render-frames: cannot write %s\n", name);
+            return 1;
+        }
+        PrintTimes(t, times);
+        SwapDemoBuffers(window);
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build under Wine: its window carries the caption with a rising show time, it
 # renders (the window's picture is not uniform), Space opens the variable editor, Escape in
-# the editor resumes, and Escape ends it with status 0. It runs
+# the editor resumes, Escape ends it with status 0, and --from starts it mid-show. It runs
 # without the track, silent, as a Windows user without Data/ would see it. Without OpenGL
 # 2.0 it says why in a message box and ends with status 1.
 source "$(dirname "$0")/lib.sh"
@@ -48,6 +48,17 @@ press Escape
 wait_exit 20
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Escape under Wine"
 grep -q "cannot play Data/Brennwald_Spot.mp3" "$E2E_TMP/stderr" || fail "no word about the missing track"
+
+# --from starts mid-show: 95 s, which playing from 0 would take 95 s to reach.
+SHOW_ARGS=("$exe" --from 95)
+start_show
+wait_until 60 has_window || fail "no window appeared under Wine with --from 95"
+wait_until 60 time_beyond 94999 || fail "--from 95 did not start at 95 s under Wine: '$(title)'"
+focus_show
+press Escape
+wait_exit 20
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after --from 95 under Wine"
+SHOW_ARGS=("$exe")
 
 # A driver without OpenGL 2.0: a message box says why, and the show ends with status 1.
 message_box() {

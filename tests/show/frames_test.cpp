@@ -27,11 +27,13 @@ struct ToolRun {
     std::vector<std::string> lines;
 };
 
-ToolRun RenderFrames(const std::string& times, const std::string& fps, const fs::path& out) {
+ToolRun RenderFrames(const std::string& times, const std::string& fps, const fs::path& out,
+                     const std::string& from = "") {
     fs::remove_all(out);
     std::ostringstream command;
     command << '\'' << Env("RENDER_FRAMES") << "' --at " << times << " --fps " << fps << " --out '"
             << out.string() << '\'';
+    if (!from.empty()) command << " --from " << from;
     ToolRun run;
     FILE* pipe = popen(command.str().c_str(), "r");
     if (!pipe) return run;
@@ -111,9 +113,9 @@ TEST_F(FrameRenderer, ScenesFollowTheTimelineAtFiftyFramesASecond) {
 }
 
 TEST_F(FrameRenderer, RequestedTimesLatchLikeFrames) {
-    // Frames at floor(k * 1000 / 60): 16, 33, 50, ... 49516, 49533. The requested 16 comes
-    // with the first frame and latches the opening; 49517 comes before the frame at 49533
-    // and is the first time with c > 49500, so the main sequence latches on it.
+    // Frames at k * 1000 / 60: 16.7, 33.3, 50, ... 49516.7, 49533.3. The requested 16 comes
+    // before the first frame and latches the opening; 49517 comes before the frame at
+    // 49533.3 and is the first time with c > 49500, so the main sequence latches on it.
     ExpectRun("16,33,49517,49520", "60", "fps60",
               {"host 16  scene opening  c 0",
                "host 33  scene opening  c 17",
@@ -123,12 +125,34 @@ TEST_F(FrameRenderer, RequestedTimesLatchLikeFrames) {
 
 TEST_F(FrameRenderer, TwoRunsWriteTheSameBytes) {
     for (const char* dir : {"same-a", "same-b"}) {
-        ExpectRun("20000", "60", dir, {"host 20000  scene opening  c 19984"});
+        // The first frame, at 1000 / 60 ms, latches the opening.
+        ExpectRun("20000", "60", dir, {"host 20000  scene opening  c 19983"});
     }
     const std::string a = ReadBytes(Out("same-a") / "frame-020000.png");
     const std::string b = ReadBytes(Out("same-b") / "frame-020000.png");
     ASSERT_GT(a.size(), 1000u);
     EXPECT_TRUE(a == b) << "the opening at 20000 differs between two runs";
+}
+
+TEST_F(FrameRenderer, SeekingGivesThePictureThatPlayingGives) {
+    // At 20 frames a second the main sequence latches at 49600, the galaxy at 146600 and
+    // the outro draws from 184150. Each moment is played, every frame drawn, from a little
+    // before its latch, and sought from 0; the two pictures must be the same bytes.
+    const std::pair<std::string, std::string> moments[] = {
+        {"49700", "48900"}, {"146800", "146000"}, {"184600", "183800"}};
+    for (const auto& [at, from] : moments) {
+        SCOPED_TRACE("at " + at + " played from " + from);
+        const ToolRun sought = RenderFrames(at, "20", Out("sought-" + at));
+        const ToolRun played = RenderFrames(at, "20", Out("played-" + at), from);
+        ASSERT_EQ(sought.status, 0);
+        ASSERT_EQ(played.status, 0);
+        EXPECT_EQ(sought.lines, played.lines) << "the scene times differ";
+        const std::string name = "frame-" + std::string(6 - at.size(), '0') + at + ".png";
+        const std::string a = ReadBytes(Out("sought-" + at) / name);
+        const std::string b = ReadBytes(Out("played-" + at) / name);
+        ASSERT_GT(a.size(), 1000u);
+        EXPECT_TRUE(a == b) << "the picture differs";
+    }
 }
 
 }  // namespace

@@ -56,4 +56,4 @@ int OpenTweakEditor(WindowContext&) {
 
 void ReportFatal(const std::string&) {}
 
-int DemoMain(NativeHandle) { return 0; }
+int DemoMain(NativeHandle, const std::vector<std::string>&) { return 0; }

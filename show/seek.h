@@ -1,0 +1,36 @@
+// Seeking: the show's frames replayed at a fixed rate up to a moment, drawing only those
+// on which a scene clock latches or a one-shot load happens, so that the moment drawn next
+// is the same picture as after playing every frame from 0 at that rate; the music is put
+// where it would be. The show's --from, the frame renderer and the capture tool share it.
+#pragma once
+
+#include <cstdint>
+
+#include "show/timeline.h"
+
+constexpr double liveSeekFps = 60.0;  // the rate the show's --from replays at
+
+struct ShowReplay {
+    double fps = liveSeekFps;
+    uint64_t nextFrame = 0;   // frame k comes at host time k * 1000 / fps
+    SceneClock opening, main, galaxy;  // where the show's own clocks stand
+    bool whitePhaseSeen = false;  // the main sequence's white phase loads a cube map once
+    bool musicStarted = false;
+    double musicTime = 0.0;       // host time of the frame that started the music
+};
+
+double ReplayFrameTime(const ShowReplay& replay, uint64_t frame);
+// The first frame at or after host time `time`.
+uint64_t ReplayFrameAt(const ShowReplay& replay, double time);
+
+// Replays the frames before host time `time` that have not been replayed or drawn, then
+// puts the music where it is for a frame at `time`.
+void ReplayUntil(ShowReplay& replay, double time);
+// Replays up to `time` and draws the show there (the frame at `time`, if there is one, is
+// this one). Returns the scene that drew it and its times.
+SceneTimes DrawReplayed(ShowReplay& replay, double time);
+// Whether the show's own scene clocks stand where the replay expects them.
+bool ReplayClocksAgree(const ShowReplay& replay);
+
+// The sample of the 44100 Hz output at which host time `time` falls.
+int64_t OutputSampleAt(double time);

@@ -10,7 +10,7 @@
 #include <GL/gl.h>
 
 #include <cstdio>
-#include <cstring>
+#include <deque>
 #include <string>
 
 #include "platform/platform.h"
@@ -35,6 +35,7 @@ struct Editor {
     bool resumed = false;      // the close path ran: the quit message was its own
     bool focusFirst = false;   // the first box takes the keyboard when the editor opens
     char boxes[tweakRowCount][boxChars] = {};
+    std::deque<SDL_Event> pending;  // the editor window's events, not yet given to ImGui
 };
 Editor editor;
 
@@ -62,17 +63,21 @@ void ResumeShow() {
     PostDemoQuit();
 }
 
-void EditorEvent(const SDL_Event& event) {
+void EditorEvent(const SDL_Event& event) { editor.pending.push_back(event); }
+
+// Gives one event to the editor; true when it is a key or button that ImGui must see in a
+// frame of its own: this ImGui keeps only whether a key is down, so a press and release
+// between two frames would be lost.
+bool FeedEditor(const SDL_Event& event) {
     // Escape and the close box resume, whatever box has the keyboard.
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+    if ((event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) ||
+        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
         ResumeShow();
-        return;
-    }
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        ResumeShow();
-        return;
+        return true;
     }
     ImGui_ImplSDL2_ProcessEvent(&event);
+    return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP ||
+           event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
 }
 
 bool CreateEditorWindow(WindowContext& window) {
@@ -176,7 +181,7 @@ int OpenTweakEditor(WindowContext& window) {
     SDL_RaiseWindow(editor.window);
 
     // Like a dialog's message loop: the main window's messages are dispatched, the editor
-    // is redrawn between them, and the first quit message ends it.
+    // takes its own events and is redrawn between them, and the first quit message ends it.
     for (;;) {
         if (PeekDemoMessage()) {
             WindowMessage message;
@@ -184,10 +189,21 @@ int OpenTweakEditor(WindowContext& window) {
             DispatchDemoMessage(message);
             continue;
         }
+        if (!editor.pending.empty()) {
+            bool keyOrButton = false;
+            while (!editor.pending.empty() && !keyOrButton && !editor.resumed) {
+                const SDL_Event event = editor.pending.front();
+                editor.pending.pop_front();
+                keyOrButton = FeedEditor(event);
+            }
+            if (!editor.resumed) DrawEditor(window);
+            continue;
+        }
         DrawEditor(window);
         SDL_WaitEventTimeout(nullptr, editorIdleMs);
     }
     RouteEditorEvents(0, nullptr);
+    editor.pending.clear();
     if (!editor.resumed) {
         // The main window asked to quit: the show ends instead of staying paused.
         SDL_HideWindow(editor.window);

@@ -54,6 +54,10 @@ void SoundtrackSetPaused(int32_t paused) {
 
 const Mixer& SoundtrackMixer() { return mixer; }
 
+void SoundtrackMix(int16_t* out, uint32_t frames) {
+    Locked([&] { MixerFill(mixer, out, frames); });
+}
+
 void SoundtrackBeep(uint32_t frequency, uint32_t durationMs) {
     Locked([&] { MixerBeep(mixer, frequency, durationMs); });
 }

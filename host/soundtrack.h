@@ -19,6 +19,10 @@ void SoundtrackSetVolume(int32_t volume);  // 0..255 linear; below 0 silent
 void SoundtrackSetPaused(int32_t paused);
 void SoundtrackBeep(uint32_t frequency, uint32_t durationMs);
 
+// Mixes the next `frames` stereo frames into `out` on the calling thread, as the audio
+// device would: for tools that record the sound without a device.
+void SoundtrackMix(int16_t* out, uint32_t frames);
+
 // The mixer's state as the last call left it, for tools and tests. Read it only while no
 // audio device runs, or accept a value that the audio thread may be changing.
 struct Mixer;

@@ -1,0 +1,306 @@
+// capture-show: records the show to a video file with its sound. Every frame of the range
+// is drawn at its exact time k / fps, as a run at that rate would draw it (the start is
+// reached with the show's own seek), and the sound is the show's mixer for exactly those
+// frames. An encoder thread works on the frames while the next ones render. Ctrl-C ends
+// the file early but playable; a run that captured nothing leaves no file behind.
+//
+//   capture-show OUT [--from S] [--to S] [--fps N] [--crf Q]
+//   capture-show --render-only [--from S] [--to S] [--fps N]
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/demo_host.h"
+#include "host/mixer.h"
+#include "host/soundtrack.h"
+#include "show/seek.h"
+#include "show/show.h"
+#include "show/show_time.h"
+#include "tools/tool_window.h"
+#include "tools/video_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    std::string out;
+    double from = 0.0;
+    double to = showLengthMs;
+    int fps = 60;
+    int crf = 20;
+    bool renderOnly = false;  // draw and read back, encode nothing: what capturing adds
+};
+
+const char* const usage =
+    "usage: capture-show OUT [--from S] [--to S] [--fps N] [--crf Q], or --render-only "
+    "in place of OUT";
+
+bool Whole(const std::string& text, int low, int high, int& value) {
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || number < low || number > high) return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+// Returns an empty string, or what is wrong with the command line.
+std::string ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string key = argv[i];
+        if (key == "--render-only") {
+            options.renderOnly = true;
+            continue;
+        }
+        if (key.rfind("--", 0) != 0) {
+            if (!options.out.empty()) return "more than one output file";
+            options.out = key;
+            continue;
+        }
+        if (key != "--from" && key != "--to" && key != "--fps" && key != "--crf") {
+            return "unknown option " + key;
+        }
+        if (i + 1 >= argc) return key + " needs a value";
+        const std::string value = argv[++i];
+        if (key == "--from" || key == "--to") {
+            double& time = key == "--from" ? options.from : options.to;
+            if (!ParseShowTime(value, time)) return key + " " + value + " is no time within the show (0 to 207 s)";
+        } else if (key == "--fps") {
+            if (!Whole(value, 1, 240, options.fps)) return "--fps takes a whole number from 1 to 240";
+        } else {
+            if (!Whole(value, 0, 51, options.crf)) return "--crf takes a whole number from 0 to 51";
+        }
+    }
+    if (options.out.empty() != options.renderOnly) return "name one output file, or --render-only";
+    if (!(options.to > options.from)) return "--to must come after --from";
+    return "";
+}
+
+std::atomic<bool> stopRequested{false};
+extern "C" void RequestStop(int) { stopRequested = true; }
+
+// One captured frame on its way to the encoder.
+struct Frame {
+    std::vector<uint8_t> rgba;
+    std::vector<int16_t> sound;
+};
+
+// Hands frames from the renderer to the encoder thread, holding at most a few.
+class FrameQueue {
+public:
+    void Push(Frame frame) {
+        std::unique_lock lock(mutex_);
+        space_.wait(lock, [&] { return frames_.size() < capacity; });
+        frames_.push_back(std::move(frame));
+        ready_.notify_one();
+    }
+    bool Pop(Frame& frame) {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return !frames_.empty() || closed_; });
+        if (frames_.empty()) return false;
+        frame = std::move(frames_.front());
+        frames_.pop_front();
+        space_.notify_one();
+        return true;
+    }
+    void Close() {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        ready_.notify_all();
+    }
+
+private:
+    static constexpr size_t capacity = 4;
+    std::mutex mutex_;
+    std::condition_variable ready_, space_;
+    std::deque<Frame> frames_;
+    bool closed_ = false;
+};
+
+// Two pixel buffers: a frame's read-back goes into one while the other's is copied out.
+class ReadBack {
+public:
+    ReadBack(int width, int height) : width_(width), height_(height) {
+        glGenBuffers(2, buffers_);
+        for (GLuint buffer : buffers_) {
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+            glBufferData(GL_PIXEL_PACK_BUFFER, Bytes(), nullptr, GL_STREAM_READ);
+        }
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    }
+    size_t Bytes() const { return static_cast<size_t>(width_) * height_ * 4; }
+    // Starts reading the back buffer into buffer `slot`.
+    void Start(int slot) {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, buffers_[slot]);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    }
+    // The pixels of buffer `slot`, once its read-back has finished.
+    void Finish(int slot, std::vector<uint8_t>& out) {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, buffers_[slot]);
+        out.resize(Bytes());
+        if (const void* pixels = glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY)) {
+            std::copy_n(static_cast<const uint8_t*>(pixels), Bytes(), out.data());
+            glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+        }
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    }
+
+private:
+    int width_, height_;
+    GLuint buffers_[2] = {};
+};
+
+std::string MinutesSeconds(double seconds) {
+    char text[32];
+    const long s = static_cast<long>(seconds + 0.5);
+    std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    const std::string wrong = ParseOptions(argc, argv, options);
+    if (!wrong.empty()) {
+        std::fprintf(stderr, "capture-show: %s (%s)\n", wrong.c_str(), usage);
+        return 2;
+    }
+
+    ShowReplay replay;
+    replay.fps = options.fps;
+    const uint64_t first = ReplayFrameAt(replay, options.from);
+    const uint64_t end = ReplayFrameAt(replay, options.to);
+    if (end <= first) {
+        std::fprintf(stderr, "capture-show: the range holds no frame at %d frames a second\n", options.fps);
+        return 2;
+    }
+
+    // Written under another name and renamed once complete, so that a failed run neither
+    // leaves a broken file nor touches one that was there before.
+    const std::string partial = options.out + ".partial";
+    const std::string container = fs::path(options.out).extension() == ".mkv" ? "matroska" : "mp4";
+    VideoWriter writer;
+    std::string error;
+    if (!options.renderOnly && !writer.Open(partial, container, 1024, 768, options.fps, options.crf, error)) {
+        std::fprintf(stderr, "capture-show: %s: %s\n", options.out.c_str(), error.c_str());
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+        return 1;
+    }
+
+    if (!OpenShowWindow()) {
+        std::fprintf(stderr, "capture-show: no window or OpenGL context\n");
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+        return 1;
+    }
+    demoHost.soundSample = SoundtrackLoad();  // no audio device: the capture pulls the sound
+    ShowStart();
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+
+    // The encoder thread takes the frames in order; an encoding error stops the capture.
+    FrameQueue queue;
+    std::atomic<bool> encodeFailed{false};
+    std::string encodeError;
+    std::thread encoder([&] {
+        Frame frame;
+        while (queue.Pop(frame)) {
+            if (encodeFailed) continue;
+            if (!writer.AddFrame(frame.rgba.data(), frame.sound.data(),
+                                 static_cast<int>(frame.sound.size() / 2), encodeError)) {
+                encodeFailed = true;
+            }
+        }
+    });
+
+    WindowContext& window = demoHost.window;
+    ReadBack readBack(window.width, window.height);
+    const uint64_t total = end - first;
+    const auto started = Clock::now();
+    auto lastProgress = started;
+    uint64_t drawn = 0;
+    Frame waiting;  // the previous frame's sound, until its picture is read back
+    for (uint64_t k = first; k < end && !stopRequested && !encodeFailed; ++k, ++drawn) {
+        const double time = ReplayFrameTime(replay, k);
+        DrawReplayed(replay, time);
+        const int slot = static_cast<int>(k % 2);
+        readBack.Start(slot);
+        // The sound of this frame's span, with what the frame set (the music, its volume).
+        Frame frame;
+        frame.sound.resize(2 * static_cast<size_t>(OutputSampleAt(ReplayFrameTime(replay, k + 1)) -
+                                                   OutputSampleAt(time)));
+        SoundtrackMix(frame.sound.data(), static_cast<uint32_t>(frame.sound.size() / 2));
+        if (k > first) {
+            readBack.Finish(1 - slot, waiting.rgba);
+            if (!options.renderOnly) queue.Push(std::move(waiting));
+        }
+        waiting = std::move(frame);
+        SwapDemoBuffers(window);
+
+        const auto now = Clock::now();
+        if (now - lastProgress > std::chrono::milliseconds(500)) {
+            lastProgress = now;
+            const double seconds = std::chrono::duration<double>(now - started).count();
+            const double rate = (drawn + 1) / seconds;
+            std::fprintf(stderr, "\rcapture-show: frame %llu of %llu, %.1f frames/s, %s left   ",
+                         static_cast<unsigned long long>(drawn + 1),
+                         static_cast<unsigned long long>(total), rate,
+                         MinutesSeconds((total - drawn - 1) / rate).c_str());
+        }
+    }
+    if (drawn > 0) {
+        readBack.Finish(static_cast<int>((first + drawn - 1) % 2), waiting.rgba);
+        if (!options.renderOnly) queue.Push(std::move(waiting));
+    }
+    queue.Close();
+    encoder.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    std::fprintf(stderr, "\n");
+
+    if (options.renderOnly) {
+        std::printf("rendered %llu frames in %.1f s, %.2f frames/s\n",
+                    static_cast<unsigned long long>(drawn), seconds, drawn / seconds);
+        return 0;
+    }
+    const bool closed = writer.Close(error);
+    if (encodeFailed || !closed || writer.Frames() == 0) {
+        if (encodeFailed) error = encodeError;
+        std::fprintf(stderr, "capture-show: %s: %s\n", options.out.c_str(),
+                     writer.Frames() == 0 ? "nothing was captured" : error.c_str());
+        std::error_code ignored;
+        if (writer.Frames() == 0) fs::remove(partial, ignored);
+        if (writer.Frames() == 0 || !closed) return 1;
+    }
+    std::error_code renamed;
+    fs::rename(partial, options.out, renamed);
+    if (renamed) {
+        std::fprintf(stderr, "capture-show: cannot name the file %s: %s\n", options.out.c_str(),
+                     renamed.message().c_str());
+        return 1;
+    }
+    const auto bytes = fs::file_size(options.out);
+    std::printf("%s: %lld frames, %.2f s of show from %.3f s, %.1f MB, captured in %.1f s (%.2f frames/s)%s\n",
+                options.out.c_str(), static_cast<long long>(writer.Frames()),
+                writer.Frames() / static_cast<double>(options.fps), first / static_cast<double>(options.fps),
+                bytes / 1e6, seconds, writer.Frames() / seconds,
+                stopRequested ? ", stopped early" : "");
+    return stopRequested ? 130 : 0;
+}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/demo_host.h"
+#include "host/gl_debug.h"
 
 bool LoadGlEntryPoints() {
     const GLenum status = glewInit();
@@ -13,7 +14,7 @@ bool LoadGlEntryPoints() {
     const bool framebuffers = glGenFramebuffers && glBindFramebuffer &&
                               glFramebufferTexture2D && glGenRenderbuffers &&
                               glRenderbufferStorage && glCheckFramebufferStatus;
-    if (status == GLEW_OK && shaders && framebuffers) return true;
+    if (status == GLEW_OK && shaders && framebuffers) return EnableGlDebugOutput();
     const GLubyte* version = glGetString(GL_VERSION);
     const std::string missing =
         status != GLEW_OK ? reinterpret_cast<const char*>(glewGetErrorString(status))

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "assets/catalogue.h"
+#include "host/gl_debug.h"
 #include "render/lights.h"
 #include "render/mesh.h"
 #include "render/shader.h"
@@ -163,6 +164,7 @@ void DrawGalaxyParticles() {
 }
 
 void RenderGalaxy(double m) {
+    SetGlDebugScene("galaxy");
     const auto g = static_cast<float>(UpdateSceneClock(galaxyClock, m));
     if (!envCubeReloaded) {
         // The environment faces return for the rest of the show.

@@ -4,6 +4,7 @@
 
 #include <GL/glew.h>
 
+#include "host/gl_debug.h"
 #include "host/mixer.h"
 #include "host/soundtrack.h"
 #include "render/lights.h"
@@ -49,6 +50,7 @@ void ShowInit() {
 }
 
 void ShowStart() {
+    SetGlDebugScene("set-up");
     // The opening's set-up. Every preset is applied with an identity modelview, so the
     // light stays fixed in eye space.
     ApplyLightPreset(presetOpening);
@@ -94,6 +96,7 @@ void ShowRender(double time) {
     const auto c = static_cast<float>(UpdateSceneClock(openingClock, time));
     if (c > musicStartMs && !musicStarted) StartShowMusic();
     if (c <= openingLengthMs) {
+        SetGlDebugScene("opening");
         RenderOpening(c, time);
         return;
     }
@@ -102,5 +105,6 @@ void ShowRender(double time) {
         skyCubeLoaded = 1;
         LoadSkyCube();
     }
+    SetGlDebugScene("main sequence");
     RenderMainSequence(c);
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/gl_debug.h"
 #include "show/seek.h"
 #include "show/show.h"
 #include "show/timeline.h"
@@ -136,6 +137,10 @@ int main(int argc, char** argv) {
         }
         PrintTimes(t, times);
         SwapDemoBuffers(window);
+    }
+    if (GlErrorCount() > 0) {
+        std::fprintf(stderr, "render-frames: %u GL errors\n", GlErrorCount());
+        return 1;
     }
     return 0;
 }

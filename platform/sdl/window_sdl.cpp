@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 #include "platform/platform.h"
@@ -114,6 +115,11 @@ int CreateDemoWindow(WindowContext& window) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // The GL debug mode asks for a debug context, whose driver reports every error.
+    const char* debug = std::getenv("TOLLENVARINE_GL_DEBUG");
+    if (debug && *debug && *debug != '0') {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
+    }
 
     if (window.fullscreen && !DisplayHasMode(window.width, window.height, window.bits)) {
         window.fullscreen = 0;

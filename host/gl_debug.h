@@ -1,0 +1,16 @@
+// The GL debug mode: with TOLLENVARINE_GL_DEBUG set in the environment, the context is a
+// debug one and every GL error the driver reports (KHR_debug) is written to stderr with
+// the scene that was drawing, and counted. Without it nothing here does anything.
+#pragma once
+
+#include <cstdint>
+
+// Whether the environment asks for the debug mode.
+bool GlDebugRequested();
+// Installs the report once the entry points are loaded; false when the driver offers no
+// debug output although it was asked for.
+bool EnableGlDebugOutput();
+// Names what is drawing now, for the reports: "set-up", "opening", "main sequence"...
+void SetGlDebugScene(const char* scene);
+// GL errors reported so far.
+uint32_t GlErrorCount();

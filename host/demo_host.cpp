@@ -2,6 +2,8 @@
 // loaded, its window opened and its clock started, and what each window message does.
 #include "host/demo_host.h"
 
+#include <string>
+
 #include "host/soundtrack.h"
 
 DemoHost demoHost;
@@ -30,10 +32,12 @@ int RunDemo(DemoHost& host, NativeHandle instance, const Effect& showEffect) {
     // The show's callbacks need a current context with the GL 2.0 and framebuffer-object
     // entry points; without them it must not start at all.
     if (!CreateDemoWindow(host.window)) {
-        ReportFatal("tollenvarine: no window or OpenGL context could be made; the show cannot run");
+        ReportFatal(std::string("tollenvarine: no window or OpenGL context could be made: ") +
+                    DemoWindowError() + "; the show cannot run");
         return 1;
     }
     if (!LoadGlEntryPoints()) return 1;
+    SoundtrackReport();  // the show starts: now say what leaves it silent
 
     host.frameCount = 0;
     host.lastFpsTime = 0;

@@ -51,7 +51,6 @@ constexpr uint32_t pauseChar = 32;   // Space: pauses the show and opens the edi
 constexpr uint32_t fpsWindowMs = 1000;
 // Where the show clock starts; also where the music starts playing from.
 constexpr uint32_t showStartOffsetMs = 0;
-extern const wchar_t* const demoCaption;  // also the window's class name and first title
 
 // Start-up in its fixed order, then the frame loop. Returns the exit status: 0 after the
 // show, 1 when no window, GL context or GL 2.0 entry points could be had.

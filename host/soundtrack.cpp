@@ -12,6 +12,7 @@ const char* const soundtrackPath = "Data/Brennwald_Spot.mp3";
 namespace {
 
 Mixer mixer;
+std::string notices;  // what leaves the show silent, one line each, not yet said
 
 void Fill(int16_t* out, uint32_t frames) { MixerFill(mixer, out, frames); }
 
@@ -24,20 +25,37 @@ void Locked(Change change) {
 
 }  // namespace
 
-void SoundtrackInit() { OpenAudioOutput(Fill); }
+void SoundtrackInit() {
+    std::string problem;
+    if (!OpenAudioOutput(Fill, problem)) {
+        notices += "tollenvarine: " + problem + "; the show runs silent\n";
+    }
+}
+
+void SoundtrackReport() {
+    std::fputs(notices.c_str(), stderr);
+    notices.clear();
+}
 
 SoundSample* SoundtrackLoad() {
     std::string error;
     SoundSample* sample = DecodeMp3(soundtrackPath, error);
     if (!sample) {
-        std::fprintf(stderr, "tollenvarine: cannot play %s: %s; the show runs silent\n",
-                     soundtrackPath, error.c_str());
+        notices += std::string("tollenvarine: cannot play ") + soundtrackPath + ": " + error +
+                   "; the show runs silent\n";
     }
     return sample;
 }
 
 void SoundtrackPlay(SoundSample* sample) {
     Locked([&] { MixerPlay(mixer, sample); });
+}
+
+void SoundtrackPlayFrom(SoundSample* sample, uint32_t frame) {
+    Locked([&] {
+        MixerPlay(mixer, sample);
+        MixerSetPosition(mixer, frame);
+    });
 }
 
 void SoundtrackSetPosition(uint32_t frame) {

@@ -13,8 +13,14 @@ extern const char* const soundtrackPath;
 
 void SoundtrackInit();                     // opens the audio output at 44100 Hz
 SoundSample* SoundtrackLoad();             // decodes the whole track; none on failure
+// Says on stderr, once, what leaves the show silent (no device, no playable track). Held
+// back until the show really starts, so that a show that cannot start says only why.
+void SoundtrackReport();
 void SoundtrackPlay(SoundSample* sample);  // from the beginning, at once
 void SoundtrackSetPosition(uint32_t frame);
+// Play and position in one step, so that the audio thread cannot play a buffer from the
+// start in between.
+void SoundtrackPlayFrom(SoundSample* sample, uint32_t frame);
 void SoundtrackSetVolume(int32_t volume);  // 0..255 linear; below 0 silent
 void SoundtrackSetPaused(int32_t paused);
 void SoundtrackBeep(uint32_t frequency, uint32_t durationMs);

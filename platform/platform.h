@@ -42,12 +42,17 @@ struct WindowMessage {
     NativeHandle native = nullptr;  // the backend's own message, for its default handling
 };
 
+// The show's caption: the window's title (and, on Windows, its class name). Defined once,
+// by the host.
+extern const wchar_t* const demoCaption;
+
 // --- Window and GL context -------------------------------------------------------------
 // Creates the window and a double-buffered RGBA GL compatibility context with a 16-bit
 // depth buffer, full screen when window.fullscreen is set and the mode can be switched
 // (clearing it otherwise), and makes the context current. Returns 1 on success, 0 when
-// no window or context could be made.
+// no window or context could be made; DemoWindowError then says why, in a few words.
 int CreateDemoWindow(WindowContext& window);
+const char* DemoWindowError();
 void SetWindowTitle(WindowContext& window, const std::wstring& title);
 void SwapDemoBuffers(WindowContext& window);
 // Closes the window; the backend then routes a Destroy message through DemoWndProc.
@@ -73,8 +78,9 @@ uint32_t DemoTime();
 // --- Audio output ------------------------------------------------------------------------
 // Fills `frames` interleaved stereo 16-bit frames; called on the audio thread.
 using AudioFill = void (*)(int16_t* out, uint32_t frames);
-// Starts a 44100 Hz stereo output pulling from fill. Returns false when there is no device.
-bool OpenAudioOutput(AudioFill fill);
+// Starts a 44100 Hz stereo output pulling from fill. Returns false when there is no device,
+// and `problem` then says why in a few words.
+bool OpenAudioOutput(AudioFill fill, std::string& problem);
 // Brackets state shared with the fill routine.
 void LockAudio();
 void UnlockAudio();

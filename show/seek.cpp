@@ -59,13 +59,20 @@ void ReplayUntil(ShowReplay& replay, double time) {
         const bool music = StartsMusic(replay, times, frameTime);
         if (draw) {
             ShowRender(frameTime);  // starts the music too when this is its frame
+            replay.musicPlaying = replay.musicPlaying || music;
         } else if (music) {
-            StartShowMusic();
+            HoldShowMusic();
         }
     }
     if (replay.musicStarted) {
-        SoundtrackSetPosition(static_cast<uint32_t>(OutputSampleAt(time) -
-                                                    OutputSampleAt(replay.musicTime)));
+        const auto position = static_cast<uint32_t>(OutputSampleAt(time) -
+                                                    OutputSampleAt(replay.musicTime));
+        if (replay.musicPlaying) {
+            SoundtrackSetPosition(position);
+        } else {
+            StartShowMusic(position);  // played and placed in one step
+            replay.musicPlaying = true;
+        }
     }
 }
 
@@ -73,8 +80,9 @@ SceneTimes DrawReplayed(ShowReplay& replay, double time) {
     ReplayUntil(replay, time);
     SceneTimes times;
     StepFrame(replay, time, times);
-    StartsMusic(replay, times, time);
+    const bool music = StartsMusic(replay, times, time);
     ShowRender(time);
+    replay.musicPlaying = replay.musicPlaying || music;
     // A frame due at exactly this time has just been drawn.
     replay.nextFrame = ReplayFrameAt(replay, std::nextafter(time, time + 1.0));
     return times;

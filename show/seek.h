@@ -16,6 +16,7 @@ struct ShowReplay {
     SceneClock opening, main, galaxy;  // where the show's own clocks stand
     bool whitePhaseSeen = false;  // the main sequence's white phase loads a cube map once
     bool musicStarted = false;
+    bool musicPlaying = false;    // started by a drawn frame, or placed by the seek
     double musicTime = 0.0;       // host time of the frame that started the music
 };
 

@@ -75,11 +75,12 @@ void ShowStart() {
 
 void StartShowAt(double showTime) { seekTarget = showTime; }
 
-void StartShowMusic() {
+void StartShowMusic(uint32_t frame) {
     musicStarted = 1;
-    SoundtrackPlay(demoHost.soundSample);
-    SoundtrackSetPosition(showStartOffsetMs / 1000u * mixRate);
+    SoundtrackPlayFrom(demoHost.soundSample, showStartOffsetMs / 1000u * mixRate + frame);
 }
+
+void HoldShowMusic() { musicStarted = 1; }
 
 void SeekShow(double showTime) {
     if (showTime <= 0.0) return;

@@ -13,9 +13,12 @@ void ShowRender(double time);
 // The show's effect as the entry appends it: 0 to 400000 ms with the three callbacks.
 Effect ShowEffect();
 
-// Starts the music from its beginning, once: what the first frame past 4000 ms of the
-// opening's time does, also for a seek that passes that frame over.
-void StartShowMusic();
+// Starts the music, once: what the first frame past 4000 ms of the opening's time does
+// (from the beginning), or a seek that passed that frame over (from `frame` on).
+void StartShowMusic(uint32_t frame = 0);
+// For a seek passing over the music's first frame: the music counts as started, and plays
+// once the seek has placed it.
+void HoldShowMusic();
 // Asks ShowStart to seek to this show time (ms) once its set-up is done, as if the show
 // had played from 0 at 60 frames a second; the host's clock then goes on from there.
 void StartShowAt(double showTime);

@@ -212,6 +212,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     demoHost.soundSample = SoundtrackLoad();  // no audio device: the capture pulls the sound
+    SoundtrackReport();
     ShowStart();
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);

@@ -32,12 +32,11 @@ void SilenceAlsa() {
 
 }  // namespace
 
-bool OpenAudioOutput(AudioFill fill) {
+bool OpenAudioOutput(AudioFill fill, std::string& problem) {
     if (device) return true;
     SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "tollenvarine: no audio output (%s); the show runs silent\n",
-                     SDL_GetError());
+        problem = std::string("no audio output (") + SDL_GetError() + ")";
         return false;
     }
     SDL_AudioSpec want{};
@@ -50,8 +49,7 @@ bool OpenAudioOutput(AudioFill fill) {
     // No changes allowed: SDL converts to whatever the device really takes.
     device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (!device) {
-        std::fprintf(stderr, "tollenvarine: no audio device (%s); the show runs silent\n",
-                     SDL_GetError());
+        problem = std::string("no audio device (") + SDL_GetError() + ")";
         return false;
     }
     SDL_PauseAudioDevice(device, 0);

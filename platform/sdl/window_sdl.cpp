@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
@@ -13,6 +14,7 @@
 namespace {
 
 struct SdlState {
+    std::string windowError;  // why the window or context could not be made
     std::deque<WindowMessage> queue;
     bool quitPosted = false;
     bool initialised = false;
@@ -27,16 +29,34 @@ bool EnsureSdl() {
     // its own quit handling.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // GLEW loads its entry points through GLX, so the context must be an X11 one; without
-    // a display the show refuses to start rather than fall back to an offscreen driver.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // GLEW loads its entry points through GLX, so the context must be an X11 one, whatever
+    // SDL_VIDEODRIVER says; without a display the show refuses to start rather than fall
+    // back to an offscreen driver.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        std::fprintf(stderr, "tollenvarine: cannot start the video system: %s\n",
-                     SDL_GetError());
+        sdl.windowError = std::string("no X display (") + SDL_GetError() + ")";
         return false;
     }
     sdl.initialised = true;
     return true;
+}
+
+// The title is ASCII; anything wider would only come from a mistake, shown as '?'.
+std::string Narrow(const std::wstring& text) {
+    std::string narrow;
+    narrow.reserve(text.size());
+    for (wchar_t c : text) narrow.push_back(c >= 0 && c < 128 ? static_cast<char>(c) : '?');
+    return narrow;
+}
+
+// Whether the window shown full screen really holds the display at the asked mode: the
+// switch happens while showing it, and a display may refuse it.
+bool FullScreenHeld(SDL_Window* handle, const WindowContext& window) {
+    if (!(SDL_GetWindowFlags(handle) & SDL_WINDOW_FULLSCREEN)) return false;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(handle);
+    return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+           mode.w == window.width && mode.h == window.height;
 }
 
 // A full-screen switch is only worth trying when the display offers the exact mode.
@@ -127,45 +147,46 @@ int CreateDemoWindow(WindowContext& window) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (window.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
     // The client area is exactly width x height; SDL sizes the client, not the frame.
-    SDL_Window* handle = SDL_CreateWindow("-=> Tollenvarine - Korvex 2011 <=-",
-                                          SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          window.width, window.height, flags);
+    const std::string caption = Narrow(demoCaption);
+    SDL_Window* handle = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, window.width, window.height,
+                                          flags);
     if (!handle && window.fullscreen) {
         window.fullscreen = 0;
-        handle = SDL_CreateWindow("-=> Tollenvarine - Korvex 2011 <=-",
-                                  SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+        handle = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                   window.width, window.height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     }
     if (!handle) {
-        std::fprintf(stderr, "tollenvarine: cannot open a %dx%d window: %s\n", window.width,
-                     window.height, SDL_GetError());
+        sdl.windowError = std::string("no window (") + SDL_GetError() + ")";
         return 0;
     }
     SDL_GLContext context = SDL_GL_CreateContext(handle);
     if (!context) {
-        std::fprintf(stderr, "tollenvarine: cannot create an OpenGL context: %s\n",
-                     SDL_GetError());
+        sdl.windowError = std::string("no OpenGL context (") + SDL_GetError() + ")";
         SDL_DestroyWindow(handle);
         return 0;
     }
     SDL_GL_MakeCurrent(handle, context);
-    // The show paces itself by the swap, never by sleeping.
-    SDL_GL_SetSwapInterval(0);
-    SDL_ShowCursor(window.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+    // The swap interval stays the driver's default: the show renders as fast as the swap
+    // lets it, never pacing itself by sleeping.
     SDL_ShowWindow(handle);
+    if (window.fullscreen && !FullScreenHeld(handle, window)) {
+        // The display offered the mode but refused the switch: a window, as on Windows.
+        SDL_SetWindowFullscreen(handle, 0);
+        window.fullscreen = 0;
+    }
+    SDL_ShowCursor(window.fullscreen ? SDL_DISABLE : SDL_ENABLE);
     window.hwnd = handle;
     window.hdc = handle;
     window.hglrc = context;
     return 1;
 }
 
+const char* DemoWindowError() { return sdl.windowError.c_str(); }
+
 void SetWindowTitle(WindowContext& window, const std::wstring& title) {
     if (!window.hwnd) return;
-    // The title is ASCII; anything wider would only come from a mistake, shown as '?'.
-    std::string narrow;
-    narrow.reserve(title.size());
-    for (wchar_t c : title) narrow.push_back(c >= 0 && c < 128 ? static_cast<char>(c) : '?');
-    SDL_SetWindowTitle(static_cast<SDL_Window*>(window.hwnd), narrow.c_str());
+    SDL_SetWindowTitle(static_cast<SDL_Window*>(window.hwnd), Narrow(title).c_str());
 }
 
 void SwapDemoBuffers(WindowContext& window) {

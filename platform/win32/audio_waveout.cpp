@@ -43,7 +43,7 @@ DWORD WINAPI Feed(void*) {
 
 }  // namespace
 
-bool OpenAudioOutput(AudioFill fill) {
+bool OpenAudioOutput(AudioFill fill, std::string& problem) {
     if (waveOut.device) return true;
     if (!waveOut.lockReady) {
         InitializeCriticalSection(&waveOut.lock);
@@ -62,7 +62,7 @@ bool OpenAudioOutput(AudioFill fill) {
                     reinterpret_cast<DWORD_PTR>(waveOut.done), 0,
                     CALLBACK_EVENT) != MMSYSERR_NOERROR) {
         waveOut.device = nullptr;
-        std::fprintf(stderr, "tollenvarine: no audio device; the show runs silent\n");
+        problem = "no audio device";
         return false;
     }
     waveOut.fill = fill;
@@ -77,7 +77,7 @@ bool OpenAudioOutput(AudioFill fill) {
         waveOutReset(waveOut.device);
         waveOutClose(waveOut.device);
         waveOut.device = nullptr;
-        std::fprintf(stderr, "tollenvarine: cannot start the audio thread; the show runs silent\n");
+        problem = "no audio thread";
         return false;
     }
     SetThreadPriority(thread, THREAD_PRIORITY_TIME_CRITICAL);

@@ -5,18 +5,20 @@
 #include <mmsystem.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/platform.h"
 
 namespace {
 
-const wchar_t* const caption = L"-=> Tollenvarine - Korvex 2011 <=-";
-
 // The message that TakeDemoMessage took last, for DispatchDemoMessage.
 MSG current{};
 
-void ReportFailure(const char* what) {
-    std::fprintf(stderr, "tollenvarine: %s (error %lu)\n", what, GetLastError());
+std::string windowError;      // why the window or context could not be made
+bool displaySwitched = false;  // the display runs the show's mode and the cursor is hidden
+
+void NoteFailure(const char* what) {
+    windowError = std::string(what) + " (error " + std::to_string(GetLastError()) + ")";
 }
 
 LRESULT CALLBACK DemoWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -48,13 +50,13 @@ int CreateDemoWindow(WindowContext& window) {
     windowClass.lpfnWndProc = DemoWindowProcedure;
     windowClass.hInstance = instance;
     // No icon or menu resource of that name exists: the system defaults apply.
-    windowClass.hIcon = LoadIconW(instance, caption);
+    windowClass.hIcon = LoadIconW(instance, demoCaption);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszMenuName = caption;
-    windowClass.lpszClassName = caption;
+    windowClass.lpszMenuName = demoCaption;
+    windowClass.lpszClassName = demoCaption;
     if (!RegisterClassW(&windowClass)) {
-        ReportFailure("cannot register the window class");
+        NoteFailure("no window class");
         return 0;
     }
 
@@ -75,6 +77,7 @@ int CreateDemoWindow(WindowContext& window) {
             exStyle = WS_EX_APPWINDOW;
             style = WS_POPUP;
             ShowCursor(FALSE);
+            displaySwitched = true;
         }
     }
 
@@ -82,13 +85,13 @@ int CreateDemoWindow(WindowContext& window) {
     // picture is not cropped by borders and caption.
     RECT outer = {0, 0, window.width, window.height};
     if (!window.fullscreen) AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-    const HWND hwnd = CreateWindowExW(exStyle, caption, caption, style, CW_USEDEFAULT,
+    const HWND hwnd = CreateWindowExW(exStyle, demoCaption, demoCaption, style, CW_USEDEFAULT,
                                       CW_USEDEFAULT, outer.right - outer.left,
                                       outer.bottom - outer.top, nullptr, nullptr, instance,
                                       nullptr);
     window.hwnd = hwnd;
     if (!hwnd) {
-        ReportFailure("cannot create the window");
+        NoteFailure("no window");
         return 0;
     }
     const HDC hdc = GetDC(hwnd);
@@ -107,7 +110,7 @@ int CreateDemoWindow(WindowContext& window) {
     const HGLRC context = wglCreateContext(hdc);
     // Without a current context the show cannot start; the host refuses it with a message.
     if (!context || !wglMakeCurrent(hdc, context)) {
-        ReportFailure("cannot create an OpenGL context");
+        NoteFailure("no OpenGL context");
         return 0;
     }
     window.hglrc = context;
@@ -115,6 +118,8 @@ int CreateDemoWindow(WindowContext& window) {
     UpdateWindow(hwnd);
     return 1;
 }
+
+const char* DemoWindowError() { return windowError.c_str(); }
 
 void SetWindowTitle(WindowContext& window, const std::wstring& title) {
     SetWindowTextW(static_cast<HWND>(window.hwnd), title.c_str());
@@ -154,7 +159,14 @@ uint32_t DemoTime() { return timeGetTime(); }
 
 void ReportFatal(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
+    // The message must be seen: the desktop's own mode and a visible cursor first.
+    if (displaySwitched) {
+        ChangeDisplaySettingsW(nullptr, 0);
+        while (ShowCursor(TRUE) < 0) {
+        }
+        displaySwitched = false;
+    }
     // A GUI program has no console: the message box is what the person sees.
     const std::wstring wide(text.begin(), text.end());
-    MessageBoxW(nullptr, wide.c_str(), caption, MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, wide.c_str(), demoCaption, MB_OK | MB_ICONERROR);
 }

@@ -26,6 +26,16 @@ namespace {
 
 SoundSample music;
 
+// The GL state that ShowStart leaves, taken before any test resets it.
+struct StartState {
+    float shininess = 0, fogDensity = 0, clear[4] = {};
+    int fogMode = 0, program = -1, framebuffer = -1;
+    float fogColour[4] = {};
+    bool depthTest = false, lighting = false, culling = false, fog = true;
+    int cullFace = 0;
+};
+StartState startState;
+
 class ShowWiring : public GlTest {
 protected:
     static void SetUpTestSuite() {
@@ -33,10 +43,41 @@ protected:
         demoHost.effects.push_back(ShowEffect());
         ShowInit();
         ShowStart();
+        StartState& s = startState;
+        glGetMaterialfv(GL_FRONT, GL_SHININESS, &s.shininess);
+        glGetFloatv(GL_FOG_DENSITY, &s.fogDensity);
+        glGetFloatv(GL_FOG_COLOR, s.fogColour);
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, s.clear);
+        s.fogMode = Integer(GL_FOG_MODE);
+        s.program = Integer(GL_CURRENT_PROGRAM);
+        s.framebuffer = Integer(GL_FRAMEBUFFER_BINDING);
+        s.depthTest = glIsEnabled(GL_DEPTH_TEST);
+        s.lighting = glIsEnabled(GL_LIGHTING);
+        s.culling = glIsEnabled(GL_CULL_FACE);
+        s.cullFace = Integer(GL_CULL_FACE_MODE);
+        s.fog = glIsEnabled(GL_FOG);
         music.pcm.assign(2 * 256, 1000);
         demoHost.soundSample = &music;
     }
 };
+
+TEST_F(ShowWiring, StartUpLeavesTheStateTheShowRunsIn) {
+    // The last preset's shininess, presetMain's fog set-up, its depth test, lighting and
+    // back-face culling, no program, the window's framebuffer and a black clear colour.
+    const StartState& s = startState;
+    EXPECT_EQ(s.shininess, 50.0f);
+    EXPECT_EQ(s.fogMode, GL_EXP);
+    EXPECT_FLOAT_EQ(s.fogDensity, 0.008f);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(s.fogColour[i], i == 3 ? 1.0f : 0.0f) << "fog colour " << i;
+    EXPECT_FALSE(s.fog) << "fog is set up, not enabled";
+    EXPECT_TRUE(s.depthTest);
+    EXPECT_TRUE(s.lighting);
+    EXPECT_TRUE(s.culling);
+    EXPECT_EQ(s.cullFace, GL_BACK);
+    EXPECT_EQ(s.program, 0);
+    EXPECT_EQ(s.framebuffer, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(s.clear[i], i == 3 ? 1.0f : 0.0f) << "clear colour " << i;
+}
 
 TEST_F(ShowWiring, EffectSpansTheShowWithTheThreeCallbacks) {
     const Effect effect = ShowEffect();

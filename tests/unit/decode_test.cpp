@@ -1,9 +1,15 @@
-// The decoder refuses anything that holds no MP3 audio, with a reason and without a crash.
+// The decoder: any MP3 comes out as 44100 Hz stereo of the same length and pitch (a wrong
+// rate would drift the music from the picture), and anything that holds no MP3 audio is
+// refused with a reason and without a crash. DECODE_FIXTURES names the generated MP3s.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
 
+#include "host/mixer.h"
 #include "host/soundtrack.h"
 
 namespace {
@@ -40,6 +46,43 @@ TEST(DecodeMp3, RefusesFilesWithoutAudio) {
         }
     }
     fs::remove_all(dir);
+}
+
+TEST(DecodeMp3, ConvertsAnyRateAndLayoutTo44100HzStereo) {
+    const char* dir = std::getenv("DECODE_FIXTURES");
+    ASSERT_TRUE(dir && *dir) << "DECODE_FIXTURES is not set";
+    struct Case {
+        const char* name;
+        double rate;
+        bool mono;
+        double toneSeconds;  // the tone; the file adds the encoder's silent edges
+    };
+    for (const Case& c : {Case{"mono22050", 22050, true, 1.0}, Case{"stereo48000", 48000, false, 1.5}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path mp3 = fs::path(dir) / (std::string(c.name) + ".mp3");
+        double samples = 0;
+        std::ifstream(fs::path(dir) / (std::string(c.name) + ".samples")) >> samples;
+        ASSERT_GT(samples, 0);
+        std::string error;
+        std::unique_ptr<SoundSample> sample(DecodeMp3(mp3.string().c_str(), error));
+        ASSERT_NE(sample, nullptr) << error;
+        // The same span of time at 44100 Hz, up to the resampler's last few samples.
+        EXPECT_NEAR(sample->Frames(), samples * 44100 / c.rate, 8);
+        // And the same pitch: 440 rising swings through zero a second (with a margin that
+        // the encoder's near-silent edges cannot cross).
+        int crossings = 0;
+        bool armed = false, channelsAgree = true;
+        for (uint32_t i = 0; i < sample->Frames(); ++i) {
+            const int16_t left = sample->pcm[2 * i];
+            if (left < -2000) armed = true;
+            if (armed && left > 2000) ++crossings, armed = false;
+            channelsAgree = channelsAgree && left == sample->pcm[2 * i + 1];
+        }
+        EXPECT_NEAR(crossings / c.toneSeconds, 440, 5);
+        if (c.mono) {
+            EXPECT_TRUE(channelsAgree) << "mono comes out on both channels";
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ FakePlatform fake;
 void ResetFake() { fake = FakePlatform(); }
 
 int CreateDemoWindow(WindowContext&) { return 1; }
+const char* DemoWindowError() { return ""; }
 void SetWindowTitle(WindowContext&, const std::wstring& title) { fake.titles.push_back(title); }
 void SwapDemoBuffers(WindowContext&) { ++fake.swaps; }
 void DestroyDemoWindow(WindowContext&) {
@@ -45,8 +46,11 @@ uint32_t DemoTime() {
     return now;
 }
 
-bool OpenAudioOutput(AudioFill) { return false; }
-void LockAudio() {}
+bool OpenAudioOutput(AudioFill, std::string& problem) {
+    problem = "none in the tests";
+    return false;
+}
+void LockAudio() { ++fake.audioLocks; }
 void UnlockAudio() {}
 
 int OpenTweakEditor(WindowContext&) {

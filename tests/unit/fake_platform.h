@@ -16,6 +16,7 @@ struct FakePlatform {
     int quitPosts = 0;
     int swaps = 0;
     int editorOpens = 0;
+    int audioLocks = 0;
     bool editorVisible = false;
     std::vector<WindowMessage> dispatched;
     std::vector<std::wstring> titles;

@@ -37,3 +37,5 @@ const Mixer& SoundtrackMixer();
 // Decodes an MP3 file into 44100 Hz stereo frames. On failure returns none and says why in
 // `error`, one line without the file name.
 SoundSample* DecodeMp3(const char* path, std::string& error);
+// The same for the bytes of a file already in memory.
+SoundSample* DecodeMp3Bytes(const uint8_t* data, size_t size, std::string& error);

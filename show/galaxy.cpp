@@ -143,13 +143,16 @@ void DrawMeshRing() {
 
 void DrawGalaxyParticles() {
     for (const GalaxyParticle& p : galaxyParticles) {
-        glColor4f(p.red, p.green, p.blue, particleAlpha);
         const float d = (p.orbitRadius + 50.0f) * 0.05f;
         glPushMatrix();
         glTranslatef(-p.x, -p.y, -p.z);
         UndoCameraTurn();  // the quad faces the viewer
-        // A quad d in front of the particle, towards the viewer.
+        // A quad d in front of the particle, towards the viewer. Its colour is given as the
+        // first vertex's: the same picture and the same current colour as giving it before
+        // the matrix calls, but a driver then keeps no per-draw state for 9000 colours a
+        // frame (Mesa's software driver grew by megabytes a second that way).
         glBegin(GL_QUADS);
+        glColor4f(p.red, p.green, p.blue, particleAlpha);
         glTexCoord2f(0.0f, 0.0f);
         glVertex3f(-d, -d, d);
         glTexCoord2f(1.0f, 0.0f);

@@ -1,4 +1,4 @@
-// Linux entry: hands over to the program's portable entry and leaves SDL to the process end.
+// Linux entry: hands over to the program's portable entry, then lets SDL restore the display.
 #include <SDL.h>
 
 #include <string>
@@ -6,9 +6,15 @@
 
 #include "platform/platform.h"
 
+// Present only when a leak checker is linked in (the sanitizer build). It must look before
+// SDL closes the display and the GL driver is unloaded: the driver's memory, still in use
+// until then, would afterwards look lost.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const int status = DemoMain(nullptr, arguments);
+    if (__lsan_do_leak_check) __lsan_do_leak_check();
     SDL_Quit();
     return status;
 }

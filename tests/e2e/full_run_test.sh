@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One whole show with a generated track through SDL's disk audio driver: the picture runs
 # to the end with no black stretch, the music starts a little after 4 s and fades out over
-# the outro's two seconds near 202-204 s, and the show ends by itself shortly after 207 s
-# with status 0.
+# the outro's two seconds near 202-204 s, the process's memory and open files stay flat
+# while each scene plays, and the show ends by itself shortly after 207 s with status 0.
 source "$(dirname "$0")/lib.sh"
 start_display
 
@@ -21,12 +21,33 @@ started=$(date +%s)
 # Every ten seconds of show time from 10 s to 200 s the window must show a picture: every
 # scene draws something at those moments (the outro's fade in from black, near 184 s, and
 # its fade out after 202 s fall between them).
+# At the same moments the process's resident memory (kB) and open descriptors are noted.
 brightness() { import -window "$(show_window)" png:- 2> /dev/null | convert - -format '%[fx:mean]' info:; }
+declare -A rss fds
 for second in $(seq 10 10 200); do
     wait_until 60 time_beyond $(( second * 1000 )) || fail "show time did not reach $second s: '$(title)'"
+    rss[$second]=$(awk '/^VmRSS:/ {print $2}' "/proc/$SHOW_PID/status")
+    fds[$second]=$(ls "/proc/$SHOW_PID/fd" | wc -l)
     mean=$(brightness) || fail "cannot read the window at $second s"
-    echo "at $(title_time) ms the picture's mean brightness is $mean"
+    echo "at $(title_time) ms: mean brightness $mean, memory ${rss[$second]} kB, ${fds[$second]} open files"
     awk -v m="$mean" 'BEGIN { exit !(m > 0.01) }' || fail "the picture is black at $(title_time) ms"
+done
+# No descriptor is left open on the way. Memory is allocated when a scene first draws (the
+# GL driver compiles its programs and lays out its textures then, and the main sequence
+# loads a larger cube map), so it is held to 2 MB within each scene once it has played for
+# ten seconds: the main sequence, the galaxy and the outro.
+for second in $(seq 20 10 200); do
+    [ "${fds[$second]}" -le "${fds[10]}" ] || fail "${fds[$second]} open files at $second s, ${fds[10]} at 10 s"
+done
+for stretch in "60 140" "160 180" "190 200"; do
+    read -r from to <<< "$stretch"
+    low=${rss[$from]} high=${rss[$from]}
+    for second in $(seq "$from" 10 "$to"); do
+        [ "${rss[$second]}" -lt "$low" ] && low=${rss[$second]}
+        [ "${rss[$second]}" -gt "$high" ] && high=${rss[$second]}
+    done
+    echo "memory from $from s to $to s: $low to $high kB"
+    [ $(( high - low )) -le 2048 ] || fail "memory grew by $(( high - low )) kB between $from s and $to s"
 done
 wait_until 240 time_beyond 206000 || fail "show time did not reach 206 s: '$(title)'"
 wait_exit 10

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Fuzzes the track loader: FUZZER WORKDIR [SECONDS, 60 by default].
+# The seed corpus is made here and now: short MP3s from lame at several rates, mono and
+# stereo, with and without the LAME tag, and truncated and bit-flipped copies of them;
+# the regression inputs kept in regressions/ join it and must pass first. Anything found
+# is kept in WORKDIR/findings and fails the run.
+set -euo pipefail
+fuzzer=$1 work=$2 seconds=${3:-60}
+here=$(cd "$(dirname "$0")" && pwd)
+seeds="$work/seeds" corpus="$work/corpus" findings="$work/findings"
+rm -rf "$seeds" "$findings"
+mkdir -p "$seeds" "$corpus" "$findings"
+
+n=0
+for rate in 8000 11025 16000 22050 32000 44100 48000; do
+    for channels in 1 2; do
+        sox -n -r "$rate" -c "$channels" "$seeds/tone.wav" synth 0.15 sine 300-900 vol 0.5 2> /dev/null
+        for tag in "" -t; do
+            mode=$([ "$channels" = 1 ] && echo "-m m" || echo "")
+            # shellcheck disable=SC2086
+            lame --quiet $tag $mode -b 32 "$seeds/tone.wav" "$seeds/seed$n.mp3"
+            n=$((n + 1))
+        done
+    done
+done
+rm -f "$seeds/tone.wav"
+# Damaged copies: the first half of each file, and each file with bytes flipped.
+for f in "$seeds"/seed*.mp3; do
+    size=$(stat -c %s "$f")
+    head -c $((size / 2)) "$f" > "${f%.mp3}-half.mp3"
+    cp "$f" "${f%.mp3}-flipped.mp3"
+    for at in 4 40 $((size / 3)) $((size / 2)); do
+        printf '\xa5' | dd of="${f%.mp3}-flipped.mp3" bs=1 seek="$at" conv=notrunc status=none
+    done
+done
+echo "seed corpus: $(ls "$seeds" | wc -l) files"
+
+# Inputs that once found a fault must go through cleanly before anything new is tried.
+if compgen -G "$here/regressions/*" > /dev/null; then
+    "$fuzzer" "$here"/regressions/* 2>&1 | tail -n 2
+fi
+
+"$fuzzer" "$corpus" "$seeds" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
+    -rss_limit_mb=2048 -artifact_prefix="$findings/" -print_final_stats=1 2> "$work/fuzz.log" || {
+    tail -n 30 "$work/fuzz.log"
+    echo "run_fuzz: the fuzzer found a fault; the input is in $findings" >&2
+    exit 1
+}
+grep -E "^#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb" "$work/fuzz.log" | tail -n 3
+echo "fuzzing passed: $(grep -o 'cov: [0-9]*' "$work/fuzz.log" | tail -n 1), $(ls "$corpus" | wc -l) inputs in the corpus"

@@ -282,13 +282,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     const bool closed = writer.Close(error);
-    if (encodeFailed || !closed || writer.Frames() == 0) {
-        if (encodeFailed) error = encodeError;
+    if (encodeFailed) error = encodeError;
+    std::error_code ignored;
+    if (writer.Frames() == 0 || !closed) {
+        // Nothing worth keeping: no frame, or a file its player could not open.
         std::fprintf(stderr, "capture-show: %s: %s\n", options.out.c_str(),
                      writer.Frames() == 0 ? "nothing was captured" : error.c_str());
-        std::error_code ignored;
-        if (writer.Frames() == 0) fs::remove(partial, ignored);
-        if (writer.Frames() == 0 || !closed) return 1;
+        fs::remove(partial, ignored);
+        return 1;
     }
     std::error_code renamed;
     fs::rename(partial, options.out, renamed);
@@ -297,11 +298,16 @@ int main(int argc, char** argv) {
                      renamed.message().c_str());
         return 1;
     }
-    const auto bytes = fs::file_size(options.out);
+    const auto bytes = fs::file_size(options.out, ignored);
     std::printf("%s: %lld frames, %.2f s of show from %.3f s, %.1f MB, captured in %.1f s (%.2f frames/s)%s\n",
                 options.out.c_str(), static_cast<long long>(writer.Frames()),
                 writer.Frames() / static_cast<double>(options.fps), first / static_cast<double>(options.fps),
                 bytes / 1e6, seconds, writer.Frames() / seconds,
-                stopRequested ? ", stopped early" : "");
+                encodeFailed ? ", cut short by an error" : stopRequested ? ", stopped early" : "");
+    if (encodeFailed) {
+        // What was written before the error stays, playable.
+        std::fprintf(stderr, "capture-show: %s: %s\n", options.out.c_str(), error.c_str());
+        return 1;
+    }
     return stopRequested ? 130 : 0;
 }

@@ -129,16 +129,17 @@ SoundSample* DecodeMp3Bytes(const uint8_t* data, size_t size, std::string& error
     for (;;) {
         size_t done = 0;
         result = mpg123_read(mh, buffer, sizeof buffer, &done);
+        // Whole stereo frames only, whatever a broken stream hands back. What comes with a
+        // new format is still in the old one.
+        const size_t samples = done / sizeof(int16_t) / 2 * 2;
+        const auto* frames = reinterpret_cast<const int16_t*>(buffer);
+        segment.insert(segment.end(), frames, frames + samples);
+        if (rate > 0) seconds += static_cast<double>(samples / 2) / static_cast<double>(rate);
         if (result == MPG123_NEW_FORMAT) {
             convert();
             int channels = 0, encoding = 0;
             mpg123_getformat(mh, &rate, &channels, &encoding);
         }
-        // Whole stereo frames only, whatever a broken stream hands back.
-        const size_t samples = done / sizeof(int16_t) / 2 * 2;
-        const auto* frames = reinterpret_cast<const int16_t*>(buffer);
-        segment.insert(segment.end(), frames, frames + samples);
-        if (rate > 0) seconds += static_cast<double>(samples / 2) / static_cast<double>(rate);
         if (seconds >= static_cast<double>(maxFrames) / mixRate) break;
         if (result == MPG123_OK || result == MPG123_NEW_FORMAT) continue;
         // A stream that breaks off after good frames keeps what was decoded.

@@ -25,9 +25,11 @@ bool ParseShowTime(const std::string& text, double& milliseconds) {
     if (!isNumber(secondsText, true)) return false;
     if (colon != std::string::npos && !isNumber(minutesText, false)) return false;
     // from_chars reads the full stop whatever the process's locale.
-    const auto number = [](const std::string& s) {
+    bool readable = true;
+    const auto number = [&](const std::string& s) {
         double value = 0.0;
-        std::from_chars(s.data(), s.data() + s.size(), value);
+        const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
+        readable = readable && result.ec == std::errc() && result.ptr == s.data() + s.size();
         return value;
     };
     double seconds = number(secondsText);
@@ -35,6 +37,7 @@ bool ParseShowTime(const std::string& text, double& milliseconds) {
         if (seconds >= 60.0) return false;
         seconds += 60.0 * number(minutesText);
     }
+    if (!readable) return false;
     if (!(seconds >= 0.0 && seconds <= showLengthMs / 1000.0)) return false;
     milliseconds = seconds * 1000.0;
     return true;

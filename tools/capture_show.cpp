@@ -183,6 +183,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Ctrl-C is ours from the start; SDL, which would make it a quit event nobody reads,
+    // is told (through its environment hint) to leave the signals alone.
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+
     ShowReplay replay;
     replay.fps = options.fps;
     const uint64_t first = ReplayFrameAt(replay, options.from);
@@ -214,8 +220,6 @@ int main(int argc, char** argv) {
     demoHost.soundSample = SoundtrackLoad();  // no audio device: the capture pulls the sound
     SoundtrackReport();
     ShowStart();
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
 
     // The encoder thread takes the frames in order; an encoding error stops the capture.
     FrameQueue queue;

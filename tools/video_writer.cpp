@@ -140,6 +140,7 @@ bool VideoWriter::Open(const std::string& path, const std::string& container, in
     if (s.format->oformat->flags & AVFMT_GLOBALHEADER) s.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     result = avcodec_open2(s.audio, aac, nullptr);
     if (result < 0) return error = Describe("cannot open the AAC encoder", result), false;
+    if (s.audio->frame_size <= 0) return error = "the AAC encoder takes no fixed frame size", false;
 
     s.videoStream = avformat_new_stream(s.format, nullptr);
     s.audioStream = avformat_new_stream(s.format, nullptr);
@@ -211,6 +212,8 @@ bool VideoWriter::Close(std::string& error) {
     if (result >= 0) result = Encode(s, s.video, s.videoStream, nullptr);
     const int trailer = av_write_trailer(s.format);
     s.headerWritten = false;
+    // Closed here, so that the file is complete before it is renamed and measured.
+    if (!(s.format->oformat->flags & AVFMT_NOFILE)) avio_closep(&s.format->pb);
     if (result < 0) return error = Describe("cannot finish the encoding", result), false;
     if (trailer < 0) return error = Describe("cannot end the file", trailer), false;
     return true;

@@ -128,7 +128,10 @@ double ParseWideFloat(const wchar_t* text) {
         const std::string matched(run.data(), result.ptr);
         const size_t e = matched.find_first_of("eE");
         const std::string mantissa = matched.substr(0, e);
-        const long power = e == std::string::npos ? 0 : std::strtol(matched.c_str() + e + 1, nullptr, 10);
+        // Any exponent beyond the double range says as much as this one.
+        const long power = e == std::string::npos
+                               ? 0
+                               : std::clamp(std::strtol(matched.c_str() + e + 1, nullptr, 10), -100000L, 100000L);
         const size_t point = std::min(mantissa.find('.'), mantissa.size());
         const size_t first = mantissa.find_first_of("123456789");
         long magnitude = 0;
@@ -144,7 +147,7 @@ double ParseWideFloat(const wchar_t* text) {
 float NearestFloat(double value) {
     if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
     // Beyond the largest float by half a step or more, the nearest float is infinity.
-    constexpr double limit = double(FLT_MAX) + 0.5 * (double(FLT_MAX) - double(std::nextafter(FLT_MAX, 0.0f)));
+    constexpr double limit = 0x1.ffffffp127;  // FLT_MAX and half a step above it
     if (value >= limit) return std::numeric_limits<float>::infinity();
     if (value <= -limit) return -std::numeric_limits<float>::infinity();
     if (value > FLT_MAX) return FLT_MAX;

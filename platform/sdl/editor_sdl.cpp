@@ -4,6 +4,7 @@
 // are still dispatched, no show frame is drawn, and it ends on the first quit message.
 #include <SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>  // ClearActiveID: a box still being edited lets go
 #include <backends/imgui_impl_opengl2.h>
 #include <backends/imgui_impl_sdl.h>
 
@@ -34,6 +35,7 @@ struct Editor {
     SDL_GLContext context = nullptr;
     bool resumed = false;      // the close path ran: the quit message was its own
     bool focusFirst = false;   // the first box takes the keyboard when the editor opens
+    int activeRow = -1;        // the box being edited in the last frame, if any
     char boxes[tweakRowCount][boxChars] = {};
     std::deque<SDL_Event> pending;  // the editor window's events, not yet given to ImGui
 };
@@ -55,8 +57,16 @@ void SetBox(int row, const std::wstring& text) {
     std::snprintf(editor.boxes[row], boxChars, "%s", Narrow(text).c_str());
 }
 
-// The close path: the show's clock and music, then the window hidden and the loop ended.
+// The close path: the box being edited commits, as a box losing focus to a closing dialog
+// does; then the show's clock and music, the window hidden and the loop ended.
 void ResumeShow() {
+    if (editor.activeRow >= 0 && CommitTweakRow(editor.activeRow, Widen(editor.boxes[editor.activeRow]).c_str())) {
+        SetBox(editor.activeRow, TweakRow(editor.activeRow).cells[cellValue]);
+    }
+    // Nothing of this visit's editing or held keys carries over to the next.
+    ImGui::ClearActiveID();
+    ImGui::GetIO().AddFocusEvent(false);
+    editor.activeRow = -1;
     ResumeShowClock();
     SDL_HideWindow(editor.window);
     editor.resumed = true;
@@ -119,6 +129,7 @@ void DrawRow(int row) {
     }
     ImGui::SetNextItemWidth(-1.0f);
     ImGui::InputText(id, editor.boxes[row], boxChars);
+    if (ImGui::IsItemActive()) editor.activeRow = row;
     // Losing the keyboard (Tab, a click elsewhere, Enter) commits, as a box losing focus.
     if (ImGui::IsItemDeactivated() &&
         CommitTweakRow(row, Widen(editor.boxes[row]).c_str())) {
@@ -148,6 +159,7 @@ void DrawEditor(WindowContext& window) {
         ImGui::TableSetupColumn(columnNames[tweakCellCount - 1], ImGuiTableColumnFlags_WidthFixed,
                                 columnWidths[tweakCellCount - 1]);
         ImGui::TableHeadersRow();
+        editor.activeRow = -1;
         for (int row = 0; row < tweakRowCount; ++row) DrawRow(row);
         ImGui::EndTable();
     }

@@ -49,10 +49,18 @@ INT_PTR CALLBACK TweakDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 }  // namespace
 
 int OpenTweakEditor(WindowContext& window) {
+    // Each opening makes a new dialog; the hidden one of the last pause goes, or a long
+    // session would run out of window handles.
+    if (window.editorWindow) DestroyWindow(static_cast<HWND>(window.editorWindow));
     const HWND dialog = CreateDialogParamW(static_cast<HINSTANCE>(window.hinstance),
                                            MAKEINTRESOURCEW(editorTemplate),
                                            static_cast<HWND>(window.hwnd), TweakDlgProc, 0);
     window.editorWindow = dialog;
+    if (!dialog) {
+        // Without a dialog to edit in, the show goes on at once.
+        ResumeShowClock();
+        return 1;
+    }
     for (int row = 0; row < tweakRowCount; ++row) {
         const HWND box = GetDlgItem(dialog, firstBox + row);
         const TweakRowView& view = FillTweakRow(row);
@@ -66,7 +74,7 @@ int OpenTweakEditor(WindowContext& window) {
 
     resumed = false;
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) != 0) {
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (!IsDialogMessageW(dialog, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);

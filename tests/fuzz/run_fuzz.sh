@@ -35,12 +35,18 @@ for f in "$seeds"/seed*.mp3; do
 done
 echo "seed corpus: $(ls "$seeds" | wc -l) files"
 
-# Inputs that once found a fault must go through cleanly before anything new is tried.
+# Inputs that once found a fault must go through cleanly, and quickly, before anything new
+# is tried; they then seed the run as well.
 if compgen -G "$here/regressions/*" > /dev/null; then
-    "$fuzzer" "$here"/regressions/* 2>&1 | tail -n 2
+    "$fuzzer" -timeout=5 -artifact_prefix="$findings/" "$here"/regressions/* > "$work/regressions.log" 2>&1 || {
+        tail -n 30 "$work/regressions.log"
+        echo "run_fuzz: a regression input fails again" >&2
+        exit 1
+    }
+    echo "regression inputs: $(ls "$here"/regressions | wc -l), all pass"
 fi
 
-"$fuzzer" "$corpus" "$seeds" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
+"$fuzzer" "$corpus" "$seeds" "$here/regressions" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
     -rss_limit_mb=2048 -artifact_prefix="$findings/" -print_final_stats=1 2> "$work/fuzz.log" || {
     tail -n 30 "$work/fuzz.log"
     echo "run_fuzz: the fuzzer found a fault; the input is in $findings" >&2

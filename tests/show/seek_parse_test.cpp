@@ -19,7 +19,9 @@ TEST(SeekTime, ReadsSecondsOrMinutesAndSecondsWithinTheShow) {
         EXPECT_TRUE(ParseShowTime(text, value)) << text;
         EXPECT_DOUBLE_EQ(value, ms) << text;
     }
-    for (const char* bad : {"", "-1", "207.001", "208", "3:28", "1:60", "abc", "1e2", " 95",
+    // Digits beyond what a double holds are not a time, not zero.
+    const std::string huge(400, '9');
+    for (const char* bad : {huge.c_str(), "", "-1", "207.001", "208", "3:28", "1:60", "abc", "1e2", " 95",
                             "95 ", "1:", ":30", "1.5:00", "1:2:3", "95.", ".5", "0x10", "nan"}) {
         double value = -1;
         EXPECT_FALSE(ParseShowTime(bad, value)) << '"' << bad << '"';

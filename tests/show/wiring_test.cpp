@@ -40,6 +40,7 @@ class ShowWiring : public GlTest {
 protected:
     static void SetUpTestSuite() {
         GlTest::SetUpTestSuite();
+        if (::testing::Test::HasFatalFailure()) return;  // no context: each test reports it
         demoHost.effects.push_back(ShowEffect());
         ShowInit();
         ShowStart();

@@ -133,6 +133,8 @@ TEST(EditorParsing, ParsesLikeTheRuntimeAndFormatsWithinItsBuffer) {
         {L"  -12abc", -12},  {L"+.5", 0.5},    {L"\t3e2x", 300}, {L"1e39", 1e39},
         {L"1e400", HUGE_VAL}, {L"-1e400", -HUGE_VAL}, {L"1e-400", 0}, {L"5e-400", 0},
         {L"0.0001e400", HUGE_VAL}, {L"abc", 0}, {L"", 0}, {L"-", 0}, {L"-inf", -HUGE_VAL},
+        // Exponents past what a long holds still read as overflow and underflow.
+        {L"1e99999999999999999999", HUGE_VAL}, {L"1e-99999999999999999999", 0},
     };
     for (const FloatCase& c : floats) {
         EXPECT_EQ(ParseWideFloat(c.text), c.value) << std::wstring(c.text).size();
@@ -146,6 +148,9 @@ TEST(EditorParsing, ParsesLikeTheRuntimeAndFormatsWithinItsBuffer) {
     EXPECT_EQ(NearestFloat(1e39), INFINITY);
     EXPECT_EQ(NearestFloat(-1e39), -INFINITY);
     EXPECT_EQ(NearestFloat(double(FLT_MAX)), FLT_MAX);
+    // Half a step above the largest float is a tie that rounds to even: infinity.
+    EXPECT_EQ(NearestFloat(0x1.ffffffp127), INFINITY);
+    EXPECT_EQ(NearestFloat(std::nextafter(0x1.ffffffp127, 0.0)), FLT_MAX);
     EXPECT_EQ(NearestFloat(0.1), 0.1f);
 
     wchar_t buffer[8];

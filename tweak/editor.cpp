@@ -36,20 +36,14 @@ void Append(wchar_t* buffer, size_t count, size_t& used, const char* text, size_
     for (size_t i = 0; i < length && used + 1 < count; ++i) buffer[used++] = text[i];
 }
 
-std::wstring Formatted(size_t count, const wchar_t* format, double floatValue, int intValue,
-                       bool isInt) {
+std::wstring Number(const TweakVariable& v, int32_t intValue, float floatValue, size_t count) {
     wchar_t buffer[fillChars] = {};
-    if (isInt) {
-        FormatWide(buffer, std::min(count, fillChars), format, intValue);
+    if (v.type == 1) {
+        FormatWide(buffer, std::min(count, fillChars), L"%i", intValue);
     } else {
-        FormatWide(buffer, std::min(count, fillChars), format, floatValue);
+        FormatWide(buffer, std::min(count, fillChars), L"%f", static_cast<double>(floatValue));
     }
     return buffer;
-}
-
-std::wstring Number(const TweakVariable& v, int32_t intValue, float floatValue, size_t count) {
-    if (v.type == 1) return Formatted(count, L"%i", 0.0, intValue, true);
-    return Formatted(count, L"%f", floatValue, 0, false);
 }
 
 const wchar_t* SkipBlanks(const wchar_t* text) {

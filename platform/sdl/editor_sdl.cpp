@@ -41,12 +41,6 @@ struct Editor {
 };
 Editor editor;
 
-std::string Narrow(const std::wstring& text) {
-    std::string narrow;
-    for (wchar_t c : text) narrow.push_back(c > 0 && c < 128 ? static_cast<char>(c) : '?');
-    return narrow;
-}
-
 std::wstring Widen(const char* text) {
     std::wstring wide;
     for (; *text; ++text) wide.push_back(static_cast<unsigned char>(*text));
@@ -57,12 +51,17 @@ void SetBox(int row, const std::wstring& text) {
     std::snprintf(editor.boxes[row], boxChars, "%s", Narrow(text).c_str());
 }
 
+// A box losing the keyboard commits its text; a committed value is shown as formatted.
+void CommitBox(int row) {
+    if (CommitTweakRow(row, Widen(editor.boxes[row]).c_str())) {
+        SetBox(row, TweakRow(row).cells[cellValue]);
+    }
+}
+
 // The close path: the box being edited commits, as a box losing focus to a closing dialog
 // does; then the show's clock and music, the window hidden and the loop ended.
 void ResumeShow() {
-    if (editor.activeRow >= 0 && CommitTweakRow(editor.activeRow, Widen(editor.boxes[editor.activeRow]).c_str())) {
-        SetBox(editor.activeRow, TweakRow(editor.activeRow).cells[cellValue]);
-    }
+    if (editor.activeRow >= 0) CommitBox(editor.activeRow);
     // Nothing of this visit's editing or held keys carries over to the next.
     ImGui::ClearActiveID();
     ImGui::GetIO().AddFocusEvent(false);
@@ -131,10 +130,7 @@ void DrawRow(int row) {
     ImGui::InputText(id, editor.boxes[row], boxChars);
     if (ImGui::IsItemActive()) editor.activeRow = row;
     // Losing the keyboard (Tab, a click elsewhere, Enter) commits, as a box losing focus.
-    if (ImGui::IsItemDeactivated() &&
-        CommitTweakRow(row, Widen(editor.boxes[row]).c_str())) {
-        SetBox(row, TweakRow(row).cells[cellValue]);
-    }
+    if (ImGui::IsItemDeactivated()) CommitBox(row);
     ImGui::EndDisabled();
 }
 
@@ -152,12 +148,10 @@ void DrawEditor(WindowContext& window) {
     if (ImGui::BeginTable("variables", tweakCellCount,
                           ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_RowBg |
                               ImGuiTableFlags_BordersInnerV)) {
-        for (int cell = cellName; cell < tweakCellCount; ++cell) {
-            ImGui::TableSetupColumn(columnNames[cell - 1], ImGuiTableColumnFlags_WidthFixed,
-                                    columnWidths[cell - 1]);
+        for (int column = 0; column < tweakCellCount; ++column) {
+            ImGui::TableSetupColumn(columnNames[column], ImGuiTableColumnFlags_WidthFixed,
+                                    columnWidths[column]);
         }
-        ImGui::TableSetupColumn(columnNames[tweakCellCount - 1], ImGuiTableColumnFlags_WidthFixed,
-                                columnWidths[tweakCellCount - 1]);
         ImGui::TableHeadersRow();
         editor.activeRow = -1;
         for (int row = 0; row < tweakRowCount; ++row) DrawRow(row);

@@ -4,6 +4,12 @@
 
 #include <SDL.h>
 
+#include <string>
+
 using EditorEventSink = void (*)(const SDL_Event& event);
 // Events for window `windowId` go to `sink` from now on; a null sink ends that.
 void RouteEditorEvents(Uint32 windowId, EditorEventSink sink);
+
+// SDL takes UTF-8; the show's texts are ASCII, and anything wider would only come from a
+// mistake, shown as '?'.
+std::string Narrow(const std::wstring& text);

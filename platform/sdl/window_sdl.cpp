@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 
+#include "host/gl_debug.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -39,14 +40,6 @@ bool EnsureSdl() {
     }
     sdl.initialised = true;
     return true;
-}
-
-// The title is ASCII; anything wider would only come from a mistake, shown as '?'.
-std::string Narrow(const std::wstring& text) {
-    std::string narrow;
-    narrow.reserve(text.size());
-    for (wchar_t c : text) narrow.push_back(c >= 0 && c < 128 ? static_cast<char>(c) : '?');
-    return narrow;
 }
 
 // Whether the window shown full screen really holds the display at the asked mode: the
@@ -136,8 +129,7 @@ int CreateDemoWindow(WindowContext& window) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     // The GL debug mode asks for a debug context, whose driver reports every error.
-    const char* debug = std::getenv("TOLLENVARINE_GL_DEBUG");
-    if (debug && *debug && *debug != '0') {
+    if (GlDebugRequested()) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
     }
 
@@ -180,6 +172,13 @@ int CreateDemoWindow(WindowContext& window) {
     window.hdc = handle;
     window.hglrc = context;
     return 1;
+}
+
+std::string Narrow(const std::wstring& text) {
+    std::string narrow;
+    narrow.reserve(text.size());
+    for (wchar_t c : text) narrow.push_back(c > 0 && c < 128 ? static_cast<char>(c) : '?');
+    return narrow;
 }
 
 const char* DemoWindowError() { return sdl.windowError.c_str(); }

@@ -15,9 +15,7 @@ raw="$E2E_TMP/out.raw"
 start_show SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw"
 wait_until 20 has_window || fail "no window appeared"
 wait_until 20 time_beyond 9000 || fail "show did not reach 9 s: '$(title)'"
-press Escape
-wait_exit 5
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+escape_ends_show 5
 grep -q "cannot play" "$E2E_TMP/stderr" && fail "the good track was refused"
 
 # stat NAME START LENGTH: one value of sox's statistics over a stretch of the output.
@@ -43,9 +41,7 @@ head -c 20000 /dev/zero > "$E2E_TMP/run/Data/Brennwald_Spot.mp3"
 start_show SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw"
 wait_until 20 has_window || fail "no window appeared with a corrupt track"
 wait_until 10 time_beyond 500 || fail "show did not run with a corrupt track"
-press Escape
-wait_exit 5
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS with a corrupt track"
+escape_ends_show 5 "with a corrupt track"
 [ "$(grep -c 'cannot play Data/Brennwald_Spot.mp3' "$E2E_TMP/stderr")" = 1 ] \
     || fail "expected one line about the track"
 # SDL's disk driver announces itself; nothing else may be said.

@@ -86,3 +86,9 @@ wait_exit() {
 
 press() { xdotool key --window "$(show_window)" "$1"; }
 focus_show() { xdotool windowactivate --sync "$(show_window)" > /dev/null 2>&1; }
+# escape_ends_show SECONDS [CONTEXT]: Escape to the show ends it with status 0 in time.
+escape_ends_show() {
+    press Escape
+    wait_exit "$1"
+    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS${2:+ $2}"
+}

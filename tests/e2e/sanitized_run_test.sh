@@ -13,9 +13,7 @@ start_show SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/out.raw"
 wait_until 60 has_window || fail "no window appeared"
 wait_until 60 time_beyond 30000 || fail "show time did not reach 30 s: '$(title)'"
 focus_show
-press Escape
-wait_exit 60
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Escape"
+escape_ends_show 60 "after Escape"
 if grep -Eq "ERROR: (Address|Leak)Sanitizer|runtime error:" "$E2E_TMP/stderr"; then
     fail "a sanitizer report"
 fi

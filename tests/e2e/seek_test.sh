@@ -28,9 +28,7 @@ wait_until 8 time_beyond 9999 || fail "--from 10 did not start at 10 s: '$(title
 first=$(title_time)
 [ "$first" -lt 14000 ] || fail "--from 10 showed $first ms first"
 wait_until 20 time_beyond 11500 || fail "the show did not go on from 10 s: '$(title)'"
-press Escape
-wait_exit 10
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS with --from 10"
+escape_ends_show 10 "with --from 10"
 freq=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$raw" -n remix 1 silence 1 0.001 1% trim 0.05 0.2 \
     stat 2>&1 | awk -F: '/Rough +frequency/ {gsub(/ /, "", $2); print $2}')
 echo "--from 10: first title $first ms, the music begins at about $freq Hz"
@@ -43,9 +41,7 @@ wait_until 20 has_window || fail "no window appeared with --from 3:05"
 wait_until 8 time_beyond 184999 || fail "--from 3:05 did not start at 185 s: '$(title)'"
 first=$(title_time)
 [ "$first" -lt 189000 ] || fail "--from 3:05 showed $first ms first"
-press Escape
-wait_exit 10
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS with --from 3:05"
+escape_ends_show 10 "with --from 3:05"
 
 for args in "--from 208" "--from -1" "--from abc" "--from 1:60" "--from" "--to 3" "--from 3 --from 4"; do
     read -ra SHOW_ARGS <<< "$args"

@@ -19,7 +19,5 @@ is_running || fail "a letter key ended the show"
 before=$(title_time)
 wait_until 5 time_beyond "$before" || fail "show stopped running after a letter key"
 
-press Escape
-wait_exit 2
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Escape"
+escape_ends_show 2 "after Escape"
 echo "window test passed"

@@ -44,9 +44,7 @@ wait_until 30 no_editor || fail "Escape in the editor did not close it under Win
 wait_until 30 time_beyond "$paused" || fail "the show did not resume under Wine: '$(title)'"
 
 focus_show
-press Escape
-wait_exit 20
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Escape under Wine"
+escape_ends_show 20 "after Escape under Wine"
 grep -q "cannot play Data/Brennwald_Spot.mp3" "$E2E_TMP/stderr" || fail "no word about the missing track"
 
 # --from starts mid-show: 95 s, which playing from 0 would take 95 s to reach.
@@ -55,9 +53,7 @@ start_show
 wait_until 60 has_window || fail "no window appeared under Wine with --from 95"
 wait_until 60 time_beyond 94999 || fail "--from 95 did not start at 95 s under Wine: '$(title)'"
 focus_show
-press Escape
-wait_exit 20
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after --from 95 under Wine"
+escape_ends_show 20 "after --from 95 under Wine"
 SHOW_ARGS=("$exe")
 
 # A driver without OpenGL 2.0: a message box says why, and the show ends with status 1.

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr float beatMs = 600.0f;
-
 // The tunnel's five windows: tilt, spin sign. The first and fourth reuse the shininess
 // value S as their tilt.
 constexpr float tunnelTilts[5][3] = {

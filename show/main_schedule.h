@@ -5,6 +5,7 @@
 
 #include <optional>
 
+constexpr float beatMs = 600.0f;           // the strobe's period
 constexpr float tunnelWindowMs = 11100.0f;  // the tunnel's tilt and approach restart
 constexpr float swingStartMs = 55500.0f;     // the reflective mesh replaces the tunnel
 constexpr float whiteStartMs = 80000.0f;     // the white phase replaces the mesh

@@ -12,6 +12,7 @@
 #include "render/mesh.h"
 #include "render/targets.h"
 #include "render/textures.h"
+#include "show/opening_schedule.h"
 #include "show/show.h"
 #include "show/terrain.h"
 
@@ -88,7 +89,7 @@ void RenderOpening(float t, double x) {
     TexturedQuad({{0, 0, -0.825f, 0.69f}, {1, 0, 0.775f, 0.69f}, {1, 1, 0.775f, -0.4825f},
                   {0, 1, -0.825f, -0.4825f}});
     // The bar shares the picture's transform and colour, so it tilts and fades with it.
-    if (t > 3850.0f) DrawCounterStrip(static_cast<int>(static_cast<float>((t - 3850.0) * 0.0025)));
+    if (t > counterStartMs) DrawCounterStrip(CounterStripCount(t));
 
     glEnable(GL_TEXTURE_2D);
     glDepthMask(GL_TRUE);
@@ -99,9 +100,10 @@ void RenderOpening(float t, double x) {
     glLoadIdentity();
 
     // The column rises with the show time itself and starts to turn at 16 s.
-    const bool turning = t > 16000.0f;
-    const auto a = static_cast<float>(turning ? -(t - 16000.0) * 0.0015 : 0.0);
-    const auto b = static_cast<float>(turning ? 60.0 - (t - 16000.0) * 0.005 : 60.0);
+    const bool turning = t > turnStartMs;
+    const double turned = t - static_cast<double>(turnStartMs);
+    const auto a = static_cast<float>(turning ? -turned * 0.0015 : 0.0);
+    const auto b = static_cast<float>(turning ? 60.0 - turned * 0.005 : 60.0);
     glRotatef(a, 1.0f, 0.0f, 0.0f);
     glRotatef(b, 0.0f, 1.0f, 0.0f);
     glTranslatef(0.0f, static_cast<float>(0.001 * x - 90.0), -5.0f);
@@ -111,7 +113,7 @@ void RenderOpening(float t, double x) {
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    if (t > 15000.0f) {
+    if (t > columnStartMs) {
         // Lit and textured in modulate mode; it tests against the cleared depth only.
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         DrawMesh(columnMesh);
@@ -124,7 +126,7 @@ void RenderOpening(float t, double x) {
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
 
-    RenderTerrain(t - 13000.0);
+    RenderTerrain(t - terrainStartMs);
 
     ResetPerspective(45.0);
     glTranslatef(0.0f, 0.0f, -1.85f);
@@ -132,7 +134,7 @@ void RenderOpening(float t, double x) {
     BlendOver();
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    if (t > 9000.0f && t < 28000.0f) {
+    if (t > overlaysStartMs && t < 28000.0f) {
         const auto fade = static_cast<float>(t > 26000.0f ? 1.0 - (t - 26000.0) * 0.0005 : 1.0);
         glColor4f(fade, fade, fade, fade);
         DrawOverlayA();
@@ -145,14 +147,15 @@ void RenderOpening(float t, double x) {
     // The title mesh: a narrow view, lit by nothing but the cube map; blending is still on
     // and changes nothing at alpha 1.
     ResetPerspective(25.0);
-    const auto crossing = static_cast<float>((t - 30500.0) * 0.0055);
+    const auto crossing =
+        static_cast<float>((t - static_cast<double>(titleMeshStartMs)) * 0.0055);
     glTranslatef(59.0f - crossing, 0.0f, crossing - 94.0f);
     glRotatef(RotX, 1.0f, 0.0f, 0.0f);
     glRotatef(RotY, 0.0f, 1.0f, 0.0f);
     glRotatef(RotZ, 0.0f, 0.0f, 1.0f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     ReflectionMapping(true);
-    if (t > 30500.0f) DrawMesh(titleMesh);
+    if (t > titleMeshStartMs) DrawMesh(titleMesh);
     ReflectionMapping(false);
     ResetPerspective(45.0);
 }
@@ -187,7 +190,7 @@ void DrawOverlayA() {
 }
 
 void DrawOverlayB(double t) {
-    if (t < 9000.0) return;
+    if (t < overlaysStartMs) return;
     glBindTexture(GL_TEXTURE_2D, overlayBTexture);
     const float a = std::clamp(static_cast<float>(1.0 - (t - 10000.0) * 0.0004), 0.0f, 1.0f);
     glColor4f(1.0f, 1.0f, 1.0f, a);

@@ -15,9 +15,6 @@ namespace {
 ShaderProgram outroProgram;
 GLint outroShtime = -1;
 
-constexpr double fadeStartMs = 18000.0;
-constexpr double fadeLengthMs = 2000.0;
-
 }  // namespace
 
 void SetupOutro() {
@@ -35,9 +32,7 @@ void RenderOutro(double o) {
 
     // Sent on every frame of the fade, also once it is below 0, which the soundtrack
     // treats as silence.
-    if (o > fadeStartMs) {
-        SoundtrackSetVolume(static_cast<int32_t>(255.0 - (o - fadeStartMs) / fadeLengthMs * 255.0));
-    }
+    if (o > outroFadeStartMs) SoundtrackSetVolume(OutroVolume(o));
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -1,0 +1,181 @@
+// The harmony and the parts that play it. Pitches are MIDI numbers (62 is D4).
+#include "tools/score/layers.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::array<int, 7> dMinor = {0, 2, 4, 5, 7, 9, 10};
+constexpr std::array<int, 7> dHarmonicMinor = {1, 2, 4, 5, 7, 9, 10};  // C sharp, for A
+constexpr std::array<int, 7> dMajor = {1, 2, 4, 6, 7, 9, 11};
+
+constexpr double sixteenth = 0.25;  // in beats
+constexpr double sixteenthSeconds = 0.15;
+
+// The motif's rhythm: 3 + 3 + 2 sixteenths, twice a bar.
+constexpr std::array<int, 6> motifSteps = {0, 3, 6, 8, 11, 14};
+constexpr std::array<int, 6> motifLengths = {3, 3, 2, 3, 3, 2};
+
+// A diatonic third below `pitch` in `scale`; a minor third for a note outside it.
+double ThirdBelow(double pitch, const std::array<int, 7>& scale) {
+    const int note = static_cast<int>(pitch);
+    const auto found = std::find(scale.begin(), scale.end(), ((note % 12) + 12) % 12);
+    if (found == scale.end()) return pitch - 3.0;
+    const int index = static_cast<int>(found - scale.begin());
+    const int below = index - 2;
+    const int octaveDown = below < 0 ? 12 : 0;
+    const int pitchClass = scale[static_cast<size_t>((below + 7) % 7)];
+    return static_cast<double>(note - note % 12 + pitchClass - octaveDown);
+}
+
+// Holds a note's gate to the span's cut, so that a scene change ends it.
+double GateUntil(const Span& span, int64_t start, double gate) {
+    if (span.cut == INT64_MAX) return gate;
+    return std::min(gate, static_cast<double>(span.cut - start) / sampleRate);
+}
+
+uint32_t Seed(int64_t at, uint32_t voice) { return static_cast<uint32_t>(at) * 31u + voice; }
+
+}  // namespace
+
+const Chord chordDm{38, {57, 62, 65, 69}, {81, 77, 74, 81, 79, 77}, {74, 77, 81, 86, 84, 81}, dMinor};
+const Chord chordBb{34, {58, 62, 65, 70}, {77, 74, 70, 79, 77, 74}, {74, 77, 82, 86, 84, 82}, dMinor};
+const Chord chordF{41, {57, 60, 65, 69}, {84, 81, 77, 81, 79, 77}, {72, 77, 81, 84, 82, 81}, dMinor};
+const Chord chordC{36, {55, 60, 64, 67}, {79, 76, 72, 76, 77, 76}, {72, 76, 79, 84, 82, 79}, dMinor};
+const Chord chordGm{43, {55, 58, 62, 67}, {79, 74, 70, 79, 77, 74}, {74, 79, 82, 86, 84, 82}, dMinor};
+const Chord chordA{33, {57, 61, 64, 69}, {81, 76, 73, 81, 79, 76}, {73, 76, 81, 85, 81, 76},
+                   dHarmonicMinor};
+const Chord chordD{38, {57, 62, 66, 69}, {81, 78, 74, 81, 79, 78}, {74, 78, 81, 86, 85, 81}, dMajor};
+
+const Chord& ChordOf(const Progression& progression, int bar) {
+    const int size = static_cast<int>(progression.size());
+    return *progression[static_cast<size_t>(((bar % size) + size) % size)];
+}
+
+void Kicks(ScoreBuses& buses, const Grid& grid, int fromBeat, int toBeat) {
+    for (int beat = fromBeat; beat < toBeat; ++beat) {
+        const int64_t at = grid.At(beat);
+        Kick(buses.kick, at, 1.0);
+        buses.kicks.push_back(at);
+    }
+}
+
+void Backbeat(ScoreBuses& buses, const Span& span, std::vector<int> beats, double velocity) {
+    for (int bar = span.from; bar < span.to; ++bar) {
+        for (int beat : beats) {
+            const int64_t at = span.grid.At(4.0 * bar + beat);
+            if (at >= span.cut) continue;
+            Clap(buses.drums, at, velocity, Seed(at, 1));
+            Snare(buses.drums, at, 0.6 * velocity, Seed(at, 2));
+        }
+    }
+}
+
+void Hats(ScoreBuses& buses, const Span& span, bool sixteenths, bool open, double velocity) {
+    for (int bar = span.from; bar < span.to; ++bar) {
+        for (int beat = 0; beat < 4; ++beat) {
+            const double b = 4.0 * bar + beat;
+            const int64_t offbeat = span.grid.At(b + 0.5);
+            if (offbeat < span.cut) Hat(buses.drums, offbeat, velocity, open, 0.1, Seed(offbeat, 3));
+            if (!sixteenths) continue;
+            for (double step : {sixteenth, 3.0 * sixteenth}) {
+                const int64_t at = span.grid.At(b + step);
+                const double pan = step < 0.5 ? -0.3 : 0.3;
+                if (at < span.cut) Hat(buses.drums, at, 0.45 * velocity, false, pan, Seed(at, 4));
+            }
+        }
+    }
+}
+
+void RollingBass(ScoreBuses& buses, const Span& span, const Progression& chords,
+                 double velocity) {
+    for (int bar = span.from; bar < span.to; ++bar) {
+        const double root = ChordOf(chords, bar).root;
+        for (int beat = 0; beat < 4; ++beat) {
+            for (int step = 1; step <= 3; ++step) {
+                const int64_t at = span.grid.At(4.0 * bar + beat + step * sixteenth);
+                if (at >= span.cut) continue;
+                const double pitch = root + (step == 3 && beat % 2 == 1 ? 12.0 : 0.0);
+                Bass(buses.bass, {at, GateUntil(span, at, 0.11), pitch, velocity, 0.0}, 0.55);
+            }
+        }
+    }
+}
+
+void OffbeatBass(ScoreBuses& buses, const Span& span, const Progression& chords,
+                 double velocity) {
+    for (int bar = span.from; bar < span.to; ++bar) {
+        const double root = ChordOf(chords, bar).root;
+        for (int beat = 0; beat < 4; ++beat) {
+            const int64_t at = span.grid.At(4.0 * bar + beat + 0.5);
+            if (at < span.cut) Bass(buses.bass, {at, GateUntil(span, at, 0.24), root, velocity, 0.0}, 0.35);
+        }
+    }
+}
+
+void Chords(ScoreBuses& buses, const Span& span, const Progression& chords, double velocity,
+            double attack, const CutoffCurve& cutoff) {
+    for (int bar = span.from; bar < span.to; ++bar) {
+        const int64_t at = span.grid.Bar(bar);
+        if (at >= span.cut) continue;
+        // Held a little into the next bar, so that the chords join.
+        const double gate = GateUntil(span, at, 4.0 * 0.6 + 0.05);
+        Pad(buses.pads, ChordOf(chords, bar).voicing, at, gate, velocity, attack, cutoff,
+            Seed(at, 5));
+    }
+}
+
+void Motif(ScoreBuses& buses, const Span& span, const Progression& chords, bool answer,
+           bool harmony, double velocity) {
+    for (int bar = span.from; bar < span.to; ++bar) {
+        const Chord& chord = ChordOf(chords, bar);
+        const auto& line = answer ? chord.answer : chord.theme;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const int64_t at = span.grid.At(4.0 * bar + motifSteps[i] * sixteenth);
+            if (at >= span.cut) continue;
+            const double gate = GateUntil(span, at, motifLengths[i] * sixteenthSeconds * 0.85);
+            Lead(buses.lead, {at, gate, line[i], velocity, 0.0}, 0.8);
+            if (harmony) {
+                Lead(buses.lead, {at, gate, ThirdBelow(line[i], chord.scale), 0.6 * velocity, 0.0},
+                     0.6);
+            }
+        }
+    }
+}
+
+void Arpeggio(ScoreBuses& buses, const Span& span, const Progression& chords, double velocity,
+              const std::function<double(int64_t)>& brightness) {
+    // Up through the chord and its octave, and back down: eight sixteenths a turn.
+    constexpr std::array<int, 8> order = {0, 1, 2, 3, 4, 3, 2, 1};
+    for (int bar = span.from; bar < span.to; ++bar) {
+        const std::vector<double>& voicing = ChordOf(chords, bar).voicing;
+        for (int step = 0; step < 16; ++step) {
+            const int64_t at = span.grid.At(4.0 * bar + step * sixteenth);
+            if (at >= span.cut) continue;
+            const int index = order[static_cast<size_t>(step % 8)];
+            const double pitch = index < 4 ? voicing[static_cast<size_t>(index)] + 12.0
+                                           : voicing[0] + 24.0;
+            const double pan = step % 2 == 0 ? -0.35 : 0.35;
+            Pluck(buses.keys, {at, GateUntil(span, at, 0.13), pitch, velocity, pan},
+                  brightness(at));
+        }
+    }
+}
+
+void SnareRoll(ScoreBuses& buses, const Grid& grid, double fromBeat, double toBeat,
+               int hitsPerBeat, double fromVelocity, double toVelocity) {
+    const int hits = static_cast<int>((toBeat - fromBeat) * hitsPerBeat);
+    for (int i = 0; i < hits; ++i) {
+        const double x = static_cast<double>(i) / hits;
+        const int64_t at = grid.At(fromBeat + static_cast<double>(i) / hitsPerBeat);
+        Snare(buses.drums, at, fromVelocity + (toVelocity - fromVelocity) * x, Seed(at, 6));
+    }
+}
+
+std::function<double(int64_t)> Sweep(int64_t start, int64_t end, double a, double b) {
+    return [=](int64_t n) {
+        const double x = std::clamp(static_cast<double>(n - start) / static_cast<double>(end - start),
+                                    0.0, 1.0);
+        return a * std::pow(b / a, x);
+    };
+}

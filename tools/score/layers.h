@@ -1,0 +1,85 @@
+// The score's building blocks above single notes: the harmony in D minor, a beat grid,
+// and the parts that play along it (drums, bass, chords, lead, arpeggio) bar by bar. The
+// arrangement decides which part plays where; these decide how.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "tools/score/cues.h"
+#include "tools/score/dsp.h"
+#include "tools/score/voices.h"
+
+// Where each group of instruments is written; the mix gives each its sends and its duck.
+struct ScoreBuses {
+    explicit ScoreBuses(int64_t frames)
+        : kick(frames), drums(frames), bass(frames), pads(frames), keys(frames), lead(frames),
+          bells(frames), fx(frames) {}
+    Bus kick, drums, bass, pads, keys, lead, bells, fx;
+    std::vector<int64_t> kicks;  // every kick's first sample, for the duck
+};
+
+// A beat grid: beat 0 at `origin`, 600 ms a beat, four beats a bar.
+struct Grid {
+    int64_t origin;
+    int64_t At(double beat) const { return origin + ScoreCues::Scaled(beat); }
+    int64_t Bar(double bar) const { return At(4.0 * bar); }
+};
+
+// A chord: the bass's root, the pads' voicing, and the lead's two motifs over it (six
+// notes each, on the 3 + 3 + 2 sixteenths of each half bar). `scale` holds the pitch
+// classes that the lead's harmony moves in.
+struct Chord {
+    double root;
+    std::vector<double> voicing;
+    std::array<double, 6> theme;
+    std::array<double, 6> answer;
+    std::array<int, 7> scale;
+};
+using Progression = std::vector<const Chord*>;
+
+extern const Chord chordDm, chordBb, chordF, chordC, chordGm, chordA, chordD;
+
+// The chord of bar `bar` in a progression that starts on bar 0 and repeats.
+const Chord& ChordOf(const Progression& progression, int bar);
+
+// Playing options of a part over bars [from, to) of a grid. Every note of a part ends by
+// `cut` (a scene change), if one is given.
+struct Span {
+    const Grid& grid;
+    int from, to;
+    int64_t cut = INT64_MAX;
+};
+
+void Kicks(ScoreBuses& buses, const Grid& grid, int fromBeat, int toBeat);
+// Clap and snare on the given beats of each bar (0..3).
+void Backbeat(ScoreBuses& buses, const Span& span, std::vector<int> beats, double velocity);
+// Closed hats on the off-beats, with sixteenths between and open hats on the off-beats
+// when asked.
+void Hats(ScoreBuses& buses, const Span& span, bool sixteenths, bool open, double velocity);
+// Three sixteenths after each beat on the chord's root, the last an octave up every
+// other beat.
+void RollingBass(ScoreBuses& buses, const Span& span, const Progression& chords,
+                 double velocity);
+// One note on each off-beat eighth.
+void OffbeatBass(ScoreBuses& buses, const Span& span, const Progression& chords,
+                 double velocity);
+// One chord a bar, held into the next.
+void Chords(ScoreBuses& buses, const Span& span, const Progression& chords, double velocity,
+            double attack, const CutoffCurve& cutoff);
+// The lead's motif (theme or answer) over each bar's chord, with a diatonic third below
+// when `harmony` is set.
+void Motif(ScoreBuses& buses, const Span& span, const Progression& chords, bool answer,
+           bool harmony, double velocity);
+// A sixteenth-note arpeggio up and down the chord, `brightness` following the form.
+void Arpeggio(ScoreBuses& buses, const Span& span, const Progression& chords, double velocity,
+              const std::function<double(int64_t)>& brightness);
+// A roll of `hitsPerBar` snare hits in each bar, growing louder from `from` to `to`.
+void SnareRoll(ScoreBuses& buses, const Grid& grid, double fromBeat, double toBeat,
+               int hitsPerBeat, double fromVelocity, double toVelocity);
+
+// A cutoff or brightness that moves exponentially from `a` at `start` to `b` at `end`
+// and holds outside.
+std::function<double(int64_t)> Sweep(int64_t start, int64_t end, double a, double b);

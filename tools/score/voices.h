@@ -1,0 +1,53 @@
+// The score's instruments. Each one writes a single note or hit into a bus at a sample,
+// from our own oscillators, noise and filters; nothing is sampled. A hit at sample n
+// starts sounding exactly at n: the beat grid depends on it. Levels are about 1 at full
+// velocity; the arrangement sets the balance.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "tools/score/dsp.h"
+
+// A pitched note: MIDI pitch (fractions allowed), its held length and its placing.
+struct Note {
+    int64_t start = 0;
+    double gate = 0.25;  // seconds held before the release
+    double pitch = 60.0;
+    double velocity = 1.0;
+    double pan = 0.0;
+};
+
+// A cutoff in Hz as a function of the track sample, for filters that follow the form.
+using CutoffCurve = std::function<double(int64_t)>;
+
+// Drums.
+void Kick(Bus& bus, int64_t at, double velocity);
+void Snare(Bus& bus, int64_t at, double velocity, uint32_t seed);
+void Clap(Bus& bus, int64_t at, double velocity, uint32_t seed);
+void Hat(Bus& bus, int64_t at, double velocity, bool open, double pan, uint32_t seed);
+void Crash(Bus& bus, int64_t at, double velocity, uint32_t seed);
+
+// Pitched voices.
+void Bass(Bus& bus, const Note& note, double brightness);  // brightness 0..1
+void SubBass(Bus& bus, const Note& note);
+// A chord of detuned saws ("supersaw"), slow to open, filtered by `cutoff`.
+void Pad(Bus& bus, const std::vector<double>& pitches, int64_t start, double gate,
+         double velocity, double attack, const CutoffCurve& cutoff, uint32_t seed);
+void Pluck(Bus& bus, const Note& note, double brightness);
+void Lead(Bus& bus, const Note& note, double brightness);
+// An FM bell: `decay` seconds to fall by about 60 dB.
+void Bell(Bus& bus, const Note& note, double decay);
+
+// Transitions.
+// Noise swept up in pitch and level over [start, end): a build into a drop.
+void Riser(Bus& bus, int64_t start, int64_t end, double velocity, uint32_t seed);
+// A cymbal played backwards: it swells up to `end` and stops there.
+void ReverseSwell(Bus& bus, int64_t start, int64_t end, double velocity, uint32_t seed);
+// A deep falling boom with a burst of noise: the hit of a cut.
+void Impact(Bus& bus, int64_t at, double velocity, uint32_t seed);
+// Band-passed noise whose centre follows `centre` over [start, end): air moving with the
+// picture.
+void Whoosh(Bus& bus, int64_t start, int64_t end, double velocity, const CutoffCurve& centre,
+            uint32_t seed);

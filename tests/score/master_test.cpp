@@ -1,0 +1,109 @@
+// The score's measures and cue table against values worked out by hand: the loudness meter
+// on the broadcasters' reference tones, the true peak of a tone whose peaks fall between
+// samples, the master stage on a mix far too loud, and the show's instants at 60 fps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tools/score/cues.h"
+#include "tools/score/master.h"
+
+namespace {
+
+// A stereo sine, the same in both channels.
+Bus Tone(double hz, double dbfs, double seconds, double phase = 0.0) {
+    Bus bus(SecondsToSamples(seconds));
+    const double amplitude = DbGain(dbfs);
+    for (int64_t n = 0; n < bus.Frames(); ++n) {
+        const auto x = static_cast<float>(amplitude * std::sin(twoPi * hz * n / sampleRate + phase));
+        bus.left[n] = x;
+        bus.right[n] = x;
+    }
+    return bus;
+}
+
+TEST(Loudness, ReferenceTonesReadAsTheirLevel) {
+    // A 997 Hz stereo tone at -23 dBFS reads -23 LUFS, and -33 dBFS reads -33 (the EBU's
+    // minimum requirements for a meter, Tech 3341, cases 1 and 2).
+    EXPECT_NEAR(IntegratedLoudness(Tone(997.0, -23.0, 20.0)), -23.0, 0.1);
+    EXPECT_NEAR(IntegratedLoudness(Tone(997.0, -33.0, 20.0)), -33.0, 0.1);
+    // The relative gate: 10 s at -36 dBFS beside 10 s at -23 is gated out (-10 LU below
+    // the mean), so the whole reads as the loud part alone.
+    Bus quietThenLoud = Tone(997.0, -36.0, 20.0);
+    const Bus loud = Tone(997.0, -23.0, 10.0);
+    for (int64_t n = 0; n < loud.Frames(); ++n) {
+        quietThenLoud.left[loud.Frames() + n] = loud.left[n];
+        quietThenLoud.right[loud.Frames() + n] = loud.right[n];
+    }
+    EXPECT_NEAR(IntegratedLoudness(quietThenLoud), -23.0, 0.1);
+    // Silence is below the absolute gate.
+    EXPECT_LE(IntegratedLoudness(Bus(SecondsToSamples(5.0))), -70.0);
+}
+
+TEST(TruePeak, FindsPeaksBetweenSamples) {
+    // A tone at a quarter of the rate, 45 degrees off, has every sample at 0.707 of its
+    // peak: 3 dB of overshoot that only oversampling sees.
+    const Bus between = Tone(sampleRate / 4.0, -6.0, 1.0, twoPi / 8.0);
+    double samplePeak = 0.0;
+    for (float x : between.left) samplePeak = std::max(samplePeak, std::abs(static_cast<double>(x)));
+    EXPECT_NEAR(20.0 * std::log10(samplePeak), -9.0, 0.05);
+    EXPECT_NEAR(TruePeakDb(between), -6.0, 0.2);
+}
+
+TEST(Master, ReachesTheLoudnessUnderTheCeiling) {
+    // Loud bursts over a quiet bed: the gain that reaches -14 LUFS would push the bursts
+    // far over the ceiling, so the limiter must take them down.
+    Bus mix = Tone(110.0, -30.0, 30.0);
+    for (int64_t n = 0; n < mix.Frames(); ++n) {
+        if ((n / 22050) % 4 == 0) {
+            const double burst = 0.9 * std::sin(twoPi * 2500.0 * n / sampleRate);
+            mix.left[n] += static_cast<float>(burst);
+            mix.right[n] -= static_cast<float>(burst);
+        }
+    }
+    const MasterReport report = Master(mix, -14.0, -1.5);
+    EXPECT_NEAR(report.loudness, -14.0, 0.05);
+    EXPECT_NEAR(IntegratedLoudness(mix), -14.0, 0.05);
+    EXPECT_LE(TruePeakDb(mix), -1.45);
+    EXPECT_LE(report.truePeak, -1.45);
+    // No DC is left.
+    double sum = 0.0;
+    for (float x : mix.left) sum += x;
+    EXPECT_NEAR(sum / static_cast<double>(mix.Frames()), 0.0, 1e-4);
+}
+
+TEST(Cues, ShowInstantsAtSixtyFramesASecond) {
+    // Worked out from the clocks: the opening latches the frame at 16.67 ms; the music
+    // starts on the first frame past 4000 ms of opening time (frame 242, 4033.33 ms); the
+    // main sequence on the first past 49500 ms (frame 2972), 45.5 s of track time later;
+    // the galaxy when the main time reaches 97000 ms, and the fade ends 57500 ms of
+    // galaxy time after that. The opening's time reaches the main sequence rounded to a
+    // float, so on the frame due at 55500 ms its time is 55499.996 and the gem waits a
+    // frame.
+    const ScoreCues cues = ShowCues();
+    EXPECT_NEAR(cues.musicHostMs, 4033.333, 0.001);
+    struct Case {
+        const char* what;
+        int64_t sample;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"first cell (opening time 4250 ms)", cues.cells[0], 4.25 - 4.016667},
+        {"full bar (opening time 8250 ms)", cues.cells[10], 8.25 - 4.016667},
+        {"terrain (opening time 13000 ms)", cues.terrain, 13.0 - 4.016667},
+        {"main sequence", cues.main, 45.5},
+        {"strobe beat 10", cues.MainBeat(10), 51.5},
+        {"gem", cues.swing, 45.5 + 55.5 + 0.016667},
+        {"white phase", cues.white, 45.5 + 80.0},
+        {"galaxy", cues.galaxy, 45.5 + 97.0},
+        {"outro (first frame past 37500 ms)", cues.outro, 142.5 + 37.516667},
+        {"music silent", cues.fadeEnd, 142.5 + 57.5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(TrackSeconds(c.sample), c.seconds, 0.0005) << c.what;
+    }
+    EXPECT_EQ(cues.strobeBeats, 134);  // 600 ms x 133 = 79800, the last below 80000
+    EXPECT_GT(cues.showEnd, SecondsToSamples(202.9));
+}
+
+}  // namespace

@@ -1,12 +1,7 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and runs the show from the repository root, where it
-# finds Data/Brennwald_Spot.mp3. Without a display it runs on a virtual one and says so.
+# Sets up what is missing, builds, and plays the show (scripts/play.sh says where it finds
+# its track). Arguments go to the show, e.g. ./run.sh --from 120.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh" release
-cd "$root"
-if [ -n "${DISPLAY:-}" ] && xdpyinfo > /dev/null 2>&1; then
-    exec ./build/release/tollenvarine
-fi
-echo "run.sh: no display available; running the show on a virtual X display (Xvfb)"
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ./build/release/tollenvarine
+exec "$root/scripts/play.sh" "$@"

@@ -16,16 +16,23 @@ constexpr double sixteenthSeconds = 0.15;
 constexpr std::array<int, 6> motifSteps = {0, 3, 6, 8, 11, 14};
 constexpr std::array<int, 6> motifLengths = {3, 3, 2, 3, 3, 2};
 
-// A diatonic third below `pitch` in `scale`; a minor third for a note outside it.
-double ThirdBelow(double pitch, const std::array<int, 7>& scale) {
+// The lead's second voice under `pitch`: the nearest tone of the chord a third or a fourth
+// below, so that the two voices agree with the pads; where there is none, a third below
+// in the chord's scale.
+double HarmonyBelow(double pitch, const Chord& chord) {
     const int note = static_cast<int>(pitch);
-    const auto found = std::find(scale.begin(), scale.end(), ((note % 12) + 12) % 12);
-    if (found == scale.end()) return pitch - 3.0;
-    const int index = static_cast<int>(found - scale.begin());
-    const int below = index - 2;
-    const int octaveDown = below < 0 ? 12 : 0;
-    const int pitchClass = scale[static_cast<size_t>((below + 7) % 7)];
-    return static_cast<double>(note - note % 12 + pitchClass - octaveDown);
+    const auto pitchClass = [](int p) { return ((p % 12) + 12) % 12; };
+    for (int below = note - 3; below >= note - 5; --below) {
+        for (double tone : chord.voicing) {
+            if (pitchClass(static_cast<int>(tone)) == pitchClass(below)) return below;
+        }
+    }
+    const auto found = std::find(chord.scale.begin(), chord.scale.end(), pitchClass(note));
+    if (found == chord.scale.end()) return pitch - 3.0;
+    const int index = static_cast<int>(found - chord.scale.begin());
+    const int octaveDown = index < 2 ? 12 : 0;
+    const int third = chord.scale[static_cast<size_t>((index + 5) % 7)];
+    return static_cast<double>(note - pitchClass(note) + third - octaveDown);
 }
 
 // Holds a note's gate to the span's cut, so that a scene change ends it.
@@ -136,8 +143,7 @@ void Motif(ScoreBuses& buses, const Span& span, const Progression& chords, bool 
             const double gate = GateUntil(span, at, motifLengths[i] * sixteenthSeconds * 0.85);
             Lead(buses.lead, {at, gate, line[i], velocity, 0.0}, 0.8);
             if (harmony) {
-                Lead(buses.lead, {at, gate, ThirdBelow(line[i], chord.scale), 0.6 * velocity, 0.0},
-                     0.6);
+                Lead(buses.lead, {at, gate, HarmonyBelow(line[i], chord), 0.6 * velocity, 0.0}, 0.6);
             }
         }
     }
@@ -145,7 +151,8 @@ void Motif(ScoreBuses& buses, const Span& span, const Progression& chords, bool 
 
 void Arpeggio(ScoreBuses& buses, const Span& span, const Progression& chords, double velocity,
               const std::function<double(int64_t)>& brightness) {
-    // Up through the chord and its octave, and back down: eight sixteenths a turn.
+    // Up through the chord and the octave above its second note, and back down: eight
+    // sixteenths a turn.
     constexpr std::array<int, 8> order = {0, 1, 2, 3, 4, 3, 2, 1};
     for (int bar = span.from; bar < span.to; ++bar) {
         const std::vector<double>& voicing = ChordOf(chords, bar).voicing;
@@ -154,7 +161,7 @@ void Arpeggio(ScoreBuses& buses, const Span& span, const Progression& chords, do
             if (at >= span.cut) continue;
             const int index = order[static_cast<size_t>(step % 8)];
             const double pitch = index < 4 ? voicing[static_cast<size_t>(index)] + 12.0
-                                           : voicing[0] + 24.0;
+                                           : voicing[1] + 24.0;
             const double pan = step % 2 == 0 ? -0.35 : 0.35;
             Pluck(buses.keys, {at, GateUntil(span, at, 0.13), pitch, velocity, pan},
                   brightness(at));

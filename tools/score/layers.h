@@ -69,7 +69,7 @@ void OffbeatBass(ScoreBuses& buses, const Span& span, const Progression& chords,
 // One chord a bar, held into the next.
 void Chords(ScoreBuses& buses, const Span& span, const Progression& chords, double velocity,
             double attack, const CutoffCurve& cutoff);
-// The lead's motif (theme or answer) over each bar's chord, with a diatonic third below
+// The lead's motif (theme or answer) over each bar's chord, with a second voice below it
 // when `harmony` is set.
 void Motif(ScoreBuses& buses, const Span& span, const Progression& chords, bool answer,
            bool harmony, double velocity);

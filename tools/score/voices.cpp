@@ -291,7 +291,7 @@ void Riser(Bus& bus, int64_t start, int64_t end, double velocity, uint32_t seed)
             bandLeft.Tune(centre, 1.6);
             bandRight.Tune(centre, 1.6);
         }
-        const double gain = velocity * 1.6 * x * x * EdgeFade(n, length, 88);
+        const double gain = velocity * 1.6 * x * x * EdgeFade(n, length, 441);
         bus.Add(start + n, bandLeft.Tick(left.Next()).band * gain,
                 bandRight.Tick(right.Next()).band * gain);
     }

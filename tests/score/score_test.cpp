@@ -121,7 +121,7 @@ Hit HitNear(const std::vector<double>& low, double beatMs) {
     return {(onset - beat) * 1000.0 / mixRate, power(beat, beat + 1764) / power(beat - 882, beat)};
 }
 
-TEST(StandInScore, DecodesToTheWholePieceAt44100HzStereo) {
+TEST(StandInScore, DecodesToTheWholePieceAt44100HzStereoWithoutDc) {
     // The file itself is 44100 Hz stereo, so the loader converts nothing, and the encoder's
     // padding is dropped: every frame is the piece's own.
     const std::string format = Output("ffprobe -v error -show_entries stream=sample_rate,channels "
@@ -129,6 +129,12 @@ TEST(StandInScore, DecodesToTheWholePieceAt44100HzStereo) {
     EXPECT_EQ(format, "44100,2\n");
     EXPECT_EQ(Decoded().Frames(), static_cast<uint32_t>(std::llround(scoreSeconds * mixRate)));
     EXPECT_GE(Decoded().Frames() / mixRate, 203u);
+    // No DC offset in either channel.
+    for (int channel = 0; channel < 2; ++channel) {
+        double sum = 0.0;
+        for (size_t n = channel; n < Decoded().pcm.size(); n += 2) sum += Decoded().pcm[n];
+        EXPECT_LT(std::abs(sum / Decoded().Frames()), 3.0) << "channel " << channel;  // of 32768
+    }
 }
 
 TEST(StandInScore, LoudnessAndTruePeak) {

@@ -28,9 +28,7 @@ const Chord openD{38, {50, 57, 62, 64, 69}, {}, {}, {}};
 // The white phase's seven bars, on the galaxy's grid from bar -7.
 const Progression breakdownChords = {&dm9, &dm9, &bbMaj7, &bbMaj7, &fAdd9, &cSus4, &chordC};
 
-int64_t After(double seconds) { return SecondsToSamples(seconds); }
-
-std::function<double(int64_t)> Constant(double value) {
+Curve Constant(double value) {
     return [value](int64_t) { return value; };
 }
 
@@ -57,7 +55,7 @@ void Opening(ScoreBuses& buses, const ScoreCues& cues, const Grid& grid) {
     for (size_t j = 0; j < cellNotes.size(); ++j) {
         Bell(buses.bells, {cues.cells[j], 0.0, cellNotes[j], 0.2 + 0.02 * j, -0.5 + 0.1 * j}, 1.8);
     }
-    ReverseSwell(buses.fx, cues.overlays - After(1.2), cues.overlays, 0.22, 21);
+    ReverseSwell(buses.fx, cues.overlays - SecondsToSamples(1.2), cues.overlays, 0.22, 21);
     Impact(buses.fx, cues.overlays, 0.22, 22);
     Sub(buses, cues.terrain, arpStart, chordDm.root, 0.2);
 
@@ -198,7 +196,7 @@ void Galaxy(ScoreBuses& buses, const ScoreCues& cues, const Grid& grid) {
     Arpeggio(buses, Span{grid, 0, 16, cut}, galaxyChords, 0.24,
              Sweep(grid.Bar(11), grid.Bar(15), 0.9, 0.25));
     Sparkles(buses, Span{grid, 0, 14}, galaxyChords);
-    ReverseSwell(buses.fx, cut - After(1.5), cut, 0.3, 63);
+    ReverseSwell(buses.fx, cut - SecondsToSamples(1.5), cut, 0.3, 63);
 }
 
 void Coda(ScoreBuses& buses, const ScoreCues& cues) {

@@ -121,7 +121,7 @@ void OffbeatBass(ScoreBuses& buses, const Span& span, const Progression& chords,
 }
 
 void Chords(ScoreBuses& buses, const Span& span, const Progression& chords, double velocity,
-            double attack, const CutoffCurve& cutoff) {
+            double attack, const Curve& cutoff) {
     for (int bar = span.from; bar < span.to; ++bar) {
         const int64_t at = span.grid.Bar(bar);
         if (at >= span.cut) continue;
@@ -150,7 +150,7 @@ void Motif(ScoreBuses& buses, const Span& span, const Progression& chords, bool 
 }
 
 void Arpeggio(ScoreBuses& buses, const Span& span, const Progression& chords, double velocity,
-              const std::function<double(int64_t)>& brightness) {
+              const Curve& brightness) {
     // Up through the chord and the octave above its second note, and back down: eight
     // sixteenths a turn.
     constexpr std::array<int, 8> order = {0, 1, 2, 3, 4, 3, 2, 1};
@@ -179,7 +179,7 @@ void SnareRoll(ScoreBuses& buses, const Grid& grid, double fromBeat, double toBe
     }
 }
 
-std::function<double(int64_t)> Sweep(int64_t start, int64_t end, double a, double b) {
+Curve Sweep(int64_t start, int64_t end, double a, double b) {
     return [=](int64_t n) {
         const double x = std::clamp(static_cast<double>(n - start) / static_cast<double>(end - start),
                                     0.0, 1.0);

@@ -68,18 +68,17 @@ void OffbeatBass(ScoreBuses& buses, const Span& span, const Progression& chords,
                  double velocity);
 // One chord a bar, held into the next.
 void Chords(ScoreBuses& buses, const Span& span, const Progression& chords, double velocity,
-            double attack, const CutoffCurve& cutoff);
+            double attack, const Curve& cutoff);
 // The lead's motif (theme or answer) over each bar's chord, with a second voice below it
 // when `harmony` is set.
 void Motif(ScoreBuses& buses, const Span& span, const Progression& chords, bool answer,
            bool harmony, double velocity);
 // A sixteenth-note arpeggio up and down the chord, `brightness` following the form.
 void Arpeggio(ScoreBuses& buses, const Span& span, const Progression& chords, double velocity,
-              const std::function<double(int64_t)>& brightness);
+              const Curve& brightness);
 // A roll of `hitsPerBar` snare hits in each bar, growing louder from `from` to `to`.
 void SnareRoll(ScoreBuses& buses, const Grid& grid, double fromBeat, double toBeat,
                int hitsPerBeat, double fromVelocity, double toVelocity);
 
-// A cutoff or brightness that moves exponentially from `a` at `start` to `b` at `end`
-// and holds outside.
-std::function<double(int64_t)> Sweep(int64_t start, int64_t end, double a, double b);
+// A value that moves exponentially from `a` at `start` to `b` at `end` and holds outside.
+Curve Sweep(int64_t start, int64_t end, double a, double b);

@@ -33,7 +33,7 @@ double Metal(std::array<double, 6>& phases) {
 void Kick(Bus& bus, int64_t at, double velocity) {
     // A sine that drops from about 150 Hz to 45 Hz within 40 ms, held briefly and then let
     // go, lightly saturated; a few milliseconds of band-passed noise give it its click.
-    const int64_t length = SecondsToSamples(0.45);
+    const int64_t length = SecondsToSamples(0.6);
     Noise noise(static_cast<uint32_t>(at));
     Svf click;
     click.Tune(3200.0, 0.8);
@@ -52,7 +52,7 @@ void Kick(Bus& bus, int64_t at, double velocity) {
 
 void Snare(Bus& bus, int64_t at, double velocity, uint32_t seed) {
     // A pitched body near 180 Hz under band-passed noise around 1.8 kHz and a bright tail.
-    const int64_t length = SecondsToSamples(0.4);
+    const int64_t length = SecondsToSamples(0.6);
     Noise noise(seed);
     Svf band, air;
     band.Tune(1800.0, 0.8);
@@ -91,7 +91,7 @@ void Clap(Bus& bus, int64_t at, double velocity, uint32_t seed) {
 
 void Hat(Bus& bus, int64_t at, double velocity, bool open, double pan, uint32_t seed) {
     const double decay = open ? 0.22 : 0.03;
-    const int64_t length = SecondsToSamples(open ? 0.9 : 0.15);
+    const int64_t length = SecondsToSamples(open ? 1.2 : 0.2);
     Noise noise(seed);
     Svf high;
     high.Tune(7500.0, 0.7);
@@ -163,7 +163,7 @@ void SubBass(Bus& bus, const Note& note) {
 }
 
 void Pad(Bus& bus, const std::vector<double>& pitches, int64_t start, double gate,
-         double velocity, double attack, const CutoffCurve& cutoff, uint32_t seed) {
+         double velocity, double attack, const Curve& cutoff, uint32_t seed) {
     // Seven saws a note, spread over ±18 cents and across the stereo field, each starting
     // at its own phase so that chords do not all start on the same edge.
     constexpr std::array<double, 7> detune = {-18.0, -11.0, -5.0, 0.0, 5.0, 11.0, 18.0};
@@ -309,7 +309,7 @@ void ReverseSwell(Bus& bus, int64_t start, int64_t end, double velocity, uint32_
     for (int64_t n = 0; n < length; ++n) {
         const double env = velocity * std::exp(static_cast<double>(n - length) / tau);
         const double metal = 0.4 * Metal(phases);
-        const double fade = EdgeFade(n, length, 44);
+        const double fade = EdgeFade(n, length, 441);
         bus.Add(start + n, highLeft.Tick(left.Next() + metal).high * env * fade,
                 highRight.Tick(right.Next() + metal).high * env * fade);
     }
@@ -331,7 +331,7 @@ void Impact(Bus& bus, int64_t at, double velocity, uint32_t seed) {
     }
 }
 
-void Whoosh(Bus& bus, int64_t start, int64_t end, double velocity, const CutoffCurve& centre,
+void Whoosh(Bus& bus, int64_t start, int64_t end, double velocity, const Curve& centre,
             uint32_t seed) {
     const int64_t length = end - start;
     const int64_t edge = SecondsToSamples(0.25);

@@ -19,8 +19,9 @@ struct Note {
     double pan = 0.0;
 };
 
-// A cutoff in Hz as a function of the track sample, for filters that follow the form.
-using CutoffCurve = std::function<double(int64_t)>;
+// A value (a cutoff in Hz, a brightness) as a function of the track sample, for sounds
+// that follow the form of the piece.
+using Curve = std::function<double(int64_t)>;
 
 // Drums.
 void Kick(Bus& bus, int64_t at, double velocity);
@@ -34,7 +35,7 @@ void Bass(Bus& bus, const Note& note, double brightness);  // brightness 0..1
 void SubBass(Bus& bus, const Note& note);
 // A chord of detuned saws ("supersaw"), slow to open, filtered by `cutoff`.
 void Pad(Bus& bus, const std::vector<double>& pitches, int64_t start, double gate,
-         double velocity, double attack, const CutoffCurve& cutoff, uint32_t seed);
+         double velocity, double attack, const Curve& cutoff, uint32_t seed);
 void Pluck(Bus& bus, const Note& note, double brightness);
 void Lead(Bus& bus, const Note& note, double brightness);
 // An FM bell: `decay` seconds to fall by about 60 dB.
@@ -49,5 +50,5 @@ void ReverseSwell(Bus& bus, int64_t start, int64_t end, double velocity, uint32_
 void Impact(Bus& bus, int64_t at, double velocity, uint32_t seed);
 // Band-passed noise whose centre follows `centre` over [start, end): air moving with the
 // picture.
-void Whoosh(Bus& bus, int64_t start, int64_t end, double velocity, const CutoffCurve& centre,
+void Whoosh(Bus& bus, int64_t start, int64_t end, double velocity, const Curve& centre,
             uint32_t seed);

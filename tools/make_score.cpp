@@ -18,9 +18,9 @@
 namespace {
 
 constexpr double targetLufs = -14.0;
-// Below the -1 dBTP that the track must keep after decoding: the encoding itself can
-// raise a peak by a few tenths of a decibel.
-constexpr double ceilingDbtp = -1.8;
+// Below the -1 dBTP that the track must keep after decoding: the encoding itself raises
+// the peaks by about half a decibel here.
+constexpr double ceilingDbtp = -2.5;
 
 const char* const usage = "usage: make-score OUT.mp3 | --cues | --help\n";
 
@@ -75,8 +75,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto started = std::chrono::steady_clock::now();
+    const ScoreCues cues = ShowCues();
+    if (!cues.complete) {
+        std::fputs("make-score: the show's timeline lacks an instant the piece is cut to\n", stderr);
+        return 1;
+    }
     ScoreBuses buses(SecondsToSamples(scoreSeconds));
-    Arrange(buses, ShowCues());
+    Arrange(buses, cues);
     Bus track = MixDown(buses);
     const MasterReport report = Master(track, targetLufs, ceilingDbtp);
     std::string error;

@@ -81,6 +81,7 @@ TEST(Cues, ShowInstantsAtSixtyFramesASecond) {
     // float, so on the frame due at 55500 ms its time is 55499.996 and the gem waits a
     // frame.
     const ScoreCues cues = ShowCues();
+    EXPECT_TRUE(cues.complete);
     EXPECT_NEAR(cues.musicHostMs, 4033.333, 0.001);
     struct Case {
         const char* what;

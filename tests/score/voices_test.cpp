@@ -27,7 +27,7 @@ const Voice voices[] = {
     {"crash", [](Bus& b) { Crash(b, at, 1.0, 7); }, true},
     {"bass", [](Bus& b) { Bass(b, {at, 0.3, 38, 1.0, 0.0}, 1.0); }, true},
     {"sub", [](Bus& b) { SubBass(b, {at, 1.0, 38, 1.0, 0.0}); }, true},
-    {"pad", [](Bus& b) { Pad(b, {57, 62, 65, 69}, at, 1.0, 1.0, 0.3, [](int64_t) { return 3000.0; }, 7); }, true},
+    {"pad", [](Bus& b) { Pad(b, {57, 62, 65, 69}, at, 1.0, 1.0, 0.3, 0.5, [](int64_t) { return 3000.0; }, 7); }, true},
     {"pluck", [](Bus& b) { Pluck(b, {at, 0.15, 74, 1.0, 0.5}, 1.0); }, true},
     {"lead", [](Bus& b) { Lead(b, {at, 0.5, 81, 1.0, 0.0}, 1.0); }, true},
     {"bell", [](Bus& b) { Bell(b, {at, 0.0, 86, 1.0, -0.5}, 2.0); }, true},

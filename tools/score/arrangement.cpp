@@ -13,18 +13,22 @@
 
 namespace {
 
+constexpr double beatSeconds = static_cast<double>(beatSamples) / sampleRate;
+
+// The drive's four chords; the drop lands on the D minor, so the cycle counts from there
+// (the opening's arpeggio, 14 bars earlier, starts on the F).
 const Progression mainChords = {&chordDm, &chordBb, &chordF, &chordC};
 const Progression gemChords = {&chordGm, &chordBb, &chordF, &chordA};
 const Progression galaxyChords = {&chordBb, &chordF, &chordC, &chordDm,
                                   &chordBb, &chordF, &chordC, &chordD};
 
-// Softer colours for the calm passages; only their roots and voicings are played.
-const Chord openDm{38, {50, 57, 62, 65, 69}, {}, {}, {}};
-const Chord dm9{38, {53, 57, 60, 64}, {}, {}, {}};
-const Chord bbMaj7{34, {53, 57, 62, 65}, {}, {}, {}};
-const Chord fAdd9{41, {55, 60, 65, 69}, {}, {}, {}};
-const Chord cSus4{36, {55, 60, 65, 67}, {}, {}, {}};
-const Chord openD{38, {50, 57, 62, 64, 69}, {}, {}, {}};
+// Softer colours for the calm passages, without lead lines.
+const Chord openDm{38, {50, 57, 62, 65, 69}};
+const Chord dm9{38, {53, 57, 60, 64}};
+const Chord bbMaj7{34, {53, 57, 62, 65}};
+const Chord fAdd9{41, {55, 60, 65, 69}};
+const Chord cSus4{36, {55, 60, 65, 67}};
+const Chord openD{38, {50, 57, 62, 64, 69}};
 // The white phase's seven bars, on the galaxy's grid from bar -7.
 const Progression breakdownChords = {&dm9, &dm9, &bbMaj7, &bbMaj7, &fAdd9, &cSus4, &chordC};
 
@@ -48,7 +52,7 @@ void Opening(ScoreBuses& buses, const ScoreCues& cues, const Grid& grid) {
     const int64_t arpStart = grid.Bar(-14);  // the bar on which the picture turns away
     // A held chord from the first sample, opening up as the overlays come and the
     // picture turns.
-    Pad(buses.pads, openDm.voicing, 0, TrackSeconds(arpStart) + 0.3, 0.55, 2.5,
+    Pad(buses.pads, openDm.voicing, 0, TrackSeconds(arpStart) + 0.3, 0.55, 2.5, 0.9,
         Sweep(cues.overlays, cues.turn, 380.0, 2200.0), 11);
     // A bell on each cell of the growing bar, climbing the minor pentatonic.
     constexpr std::array<double, 11> cellNotes = {62, 65, 67, 69, 72, 74, 77, 79, 81, 84, 86};
@@ -63,36 +67,41 @@ void Opening(ScoreBuses& buses, const ScoreCues& cues, const Grid& grid) {
     const auto opening = Sweep(arpStart, grid.Bar(0), 900.0, 6500.0);
     const auto brighter = Sweep(arpStart, grid.Bar(0), 0.15, 0.9);
     const Span turn{grid, -14, -8};
-    Chords(buses, turn, mainChords, 0.4, 0.4, opening);
-    Arpeggio(buses, turn, mainChords, 0.26, brighter);
+    Chords(buses, turn, mainChords, 0.4, 0.4, 0.3, opening);
+    Arpeggio(buses, turn, mainChords, 1, 0.26, brighter);
     Hats(buses, turn, false, false, 0.1);
     SubRoots(buses, Span{grid, -14, -4}, mainChords, 0.2);
 
     // The build, from the reflective mesh's entrance: a snare roll that doubles each bar, a
-    // rising noise, and two beats of nothing but a reversed swell before the drop.
+    // rising noise, and two beats of nothing but a reversed swell before the drop. It
+    // peaks well below the drop's level, so that the drop lands as the loudest moment.
     const int64_t hush = grid.At(-2);
     const Span build{grid, -8, 0, hush};
-    Chords(buses, build, mainChords, 0.4, 0.2, opening);
-    Arpeggio(buses, build, mainChords, 0.28, brighter);
+    Chords(buses, build, mainChords, 0.4, 0.2, 0.3, opening);
+    Arpeggio(buses, build, mainChords, 1, 0.28, brighter);
     Hats(buses, Span{grid, -8, -4}, false, false, 0.12);
     Hats(buses, Span{grid, -4, 0, hush}, true, false, 0.14);
     Backbeat(buses, Span{grid, -8, -4}, {3}, 0.35);
     OffbeatBass(buses, Span{grid, -4, 0, hush}, mainChords, 0.4);
-    SnareRoll(buses, grid, -16, -12, 1, 0.12, 0.18);
-    SnareRoll(buses, grid, -12, -8, 2, 0.18, 0.28);
-    SnareRoll(buses, grid, -8, -4, 4, 0.28, 0.38);
-    SnareRoll(buses, grid, -4, -2, 8, 0.38, 0.5);
-    Riser(buses.fx, grid.Bar(-4), hush, 0.35, 31);
-    ReverseSwell(buses.fx, hush, grid.At(0), 0.5, 32);
+    SnareRoll(buses, grid, -16, -12, 1, 0.1, 0.14);
+    SnareRoll(buses, grid, -12, -8, 2, 0.14, 0.19);
+    SnareRoll(buses, grid, -8, -4, 4, 0.19, 0.24);
+    SnareRoll(buses, grid, -4, -2, 8, 0.24, 0.3);
+    Riser(buses.fx, grid.Bar(-4), hush, 0.2, 31);
+    ReverseSwell(buses.fx, hush, grid.At(0), 0.32, 32);
 }
 
 void MainSequence(ScoreBuses& buses, const ScoreCues& cues, const Grid& grid) {
     const int64_t cut = cues.white;
     Impact(buses.fx, cues.main, 0.5, 41);
     Crash(buses.drums, cues.main, 0.4, 42);
-    // A crash as each tunnel window restarts, and as the gem takes over.
-    for (int64_t edge : cues.tunnelEdges) Crash(buses.drums, edge, 0.3, static_cast<uint32_t>(edge));
-    Crash(buses.drums, cues.swing, 0.35, 43);
+    // A crash as each tunnel window restarts, and as the gem takes over; on the beat when
+    // the picture changes within a frame or two of one.
+    const int64_t flam = SecondsToSamples(0.03);
+    for (int64_t edge : cues.tunnelEdges) {
+        Crash(buses.drums, SnapToBeat(grid, edge, flam), 0.3, static_cast<uint32_t>(edge));
+    }
+    Crash(buses.drums, SnapToBeat(grid, cues.swing, flam), 0.35, 43);
     // Air that rises with the tubes' approach in each window and falls when it restarts.
     for (size_t i = 0; i <= cues.tunnelEdges.size(); ++i) {
         const int64_t start = i == 0 ? cues.main : cues.tunnelEdges[i - 1];
@@ -102,18 +111,19 @@ void MainSequence(ScoreBuses& buses, const ScoreCues& cues, const Grid& grid) {
     // The kick on every centre of the strobe, to the white phase.
     Kicks(buses, grid, 0, cues.strobeBeats);
 
-    // The drive: the tunnel's restarts fall on bars 4.6, 9.25, 13.9 and 18.5; each
-    // section starts on the bar nearest one.
+    // The drive: the tunnel's restarts fall on bars 4.6, 9.25, 13.9 and 18.5, and the
+    // sections change on bars 5, 9, 14 and 18. The lead plays above the pads, which stay
+    // dark under it, and the arpeggio runs an octave above the lead.
     const Span drive{grid, 0, 23};
     Backbeat(buses, drive, {1, 3}, 0.65);
     Hats(buses, Span{grid, 0, 9}, false, false, 0.16);
     Hats(buses, Span{grid, 9, 14}, true, false, 0.16);
     Hats(buses, Span{grid, 14, 23}, true, true, 0.13);
     RollingBass(buses, drive, mainChords, 0.5);
-    Chords(buses, drive, mainChords, 0.36, 0.03, Sweep(grid.Bar(0), grid.Bar(23), 2600.0, 4200.0));
+    Chords(buses, drive, mainChords, 0.36, 0.03, 0.2, Constant(1800.0));
     Motif(buses, Span{grid, 0, 5}, mainChords, false, false, 0.8);
     Motif(buses, Span{grid, 5, 9}, mainChords, true, false, 0.8);
-    Arpeggio(buses, Span{grid, 9, 23}, mainChords, 0.24, Constant(0.7));
+    Arpeggio(buses, Span{grid, 9, 23}, mainChords, 2, 0.2, Constant(0.7));
     Motif(buses, Span{grid, 14, 18}, mainChords, false, true, 0.75);
     Motif(buses, Span{grid, 18, 23}, mainChords, true, true, 0.75);
 
@@ -123,8 +133,8 @@ void MainSequence(ScoreBuses& buses, const ScoreCues& cues, const Grid& grid) {
     Backbeat(buses, swing, {2}, 0.7);
     Hats(buses, swing, true, false, 0.12);
     OffbeatBass(buses, swing, gemChords, 0.5);
-    Chords(buses, swing, gemChords, 0.4, 0.15, Constant(2400.0));
-    Arpeggio(buses, swing, gemChords, 0.18, Constant(0.45));
+    Chords(buses, swing, gemChords, 0.4, 0.15, 0.3, Constant(2400.0));
+    Arpeggio(buses, swing, gemChords, 1, 0.18, Constant(0.45));
     struct Step {
         double beat, beats, pitch;
     };
@@ -137,7 +147,7 @@ void MainSequence(ScoreBuses& buses, const ScoreCues& cues, const Grid& grid) {
         for (const Step& step : line) {
             const int64_t at = gem.At(16.0 * cycle + step.beat);
             if (at >= cut) continue;
-            const double gate = std::min(step.beats * 0.6 * 0.9, TrackSeconds(cut - at));
+            const double gate = std::min(step.beats * beatSeconds * 0.9, TrackSeconds(cut - at));
             Lead(buses.lead, {at, gate, step.pitch, 0.7, 0.0}, 0.45);
             Bell(buses.bells, {at, 0.0, step.pitch + 12.0, 0.1, 0.3}, 1.5);
         }
@@ -149,7 +159,7 @@ void WhitePhase(ScoreBuses& buses, const ScoreCues& cues, const Grid& galaxy) {
     Crash(buses.drums, cues.white, 0.3, 52);
     const int64_t hush = galaxy.At(-2);
     const Span calm{galaxy, -7, 0, hush};
-    Chords(buses, calm, breakdownChords, 0.45, 1.2, Constant(1600.0));
+    Chords(buses, calm, breakdownChords, 0.45, 1.2, 0.6, Constant(1600.0));
     SubRoots(buses, calm, breakdownChords, 0.18);
     // A bell for each caption: five words falling, then "Despite ..." rising to the top.
     constexpr std::array<double, 10> captionNotes = {81, 77, 74, 72, 70, 74, 77, 81, 84, 86};
@@ -158,10 +168,10 @@ void WhitePhase(ScoreBuses& buses, const ScoreCues& cues, const Grid& galaxy) {
         Bell(buses.bells, {cues.captions[j], 0.0, captionNotes[j], 0.4, pan}, 3.5);
     }
     // The last two bars rise into the galaxy.
-    SnareRoll(buses, galaxy, -8, -4, 2, 0.1, 0.25);
-    SnareRoll(buses, galaxy, -4, -2, 4, 0.25, 0.45);
-    Riser(buses.fx, galaxy.Bar(-2), hush, 0.35, 53);
-    ReverseSwell(buses.fx, hush, galaxy.At(0), 0.55, 54);
+    SnareRoll(buses, galaxy, -8, -4, 2, 0.08, 0.16);
+    SnareRoll(buses, galaxy, -4, -2, 4, 0.16, 0.28);
+    Riser(buses.fx, galaxy.Bar(-2), hush, 0.2, 53);
+    ReverseSwell(buses.fx, hush, galaxy.At(0), 0.35, 54);
 }
 
 // Particles: sparse, high bell notes from the chord, scattered over the stereo field.
@@ -189,11 +199,11 @@ void Galaxy(ScoreBuses& buses, const ScoreCues& cues, const Grid& grid) {
     Backbeat(buses, peak, {1, 3}, 0.65);
     Hats(buses, peak, true, true, 0.15);
     RollingBass(buses, Span{grid, 0, 14}, galaxyChords, 0.5);
-    Chords(buses, Span{grid, 0, 16, cut}, galaxyChords, 0.42, 0.03,
-           Sweep(grid.Bar(12), grid.Bar(15), 4200.0, 1200.0));
+    Chords(buses, Span{grid, 0, 16, cut}, galaxyChords, 0.42, 0.03, 0.2,
+           Sweep(grid.Bar(12), grid.Bar(15), 2200.0, 1200.0));
     Motif(buses, Span{grid, 0, 8}, galaxyChords, false, true, 0.75);
     Motif(buses, Span{grid, 8, 12}, galaxyChords, true, true, 0.75);
-    Arpeggio(buses, Span{grid, 0, 16, cut}, galaxyChords, 0.24,
+    Arpeggio(buses, Span{grid, 0, 16, cut}, galaxyChords, 2, 0.2,
              Sweep(grid.Bar(11), grid.Bar(15), 0.9, 0.25));
     Sparkles(buses, Span{grid, 0, 14}, galaxyChords);
     ReverseSwell(buses.fx, cut - SecondsToSamples(1.5), cut, 0.3, 63);
@@ -201,8 +211,8 @@ void Galaxy(ScoreBuses& buses, const ScoreCues& cues, const Grid& grid) {
 
 void Coda(ScoreBuses& buses, const ScoreCues& cues) {
     const Grid grid{cues.outro};
-    Pad(buses.pads, dm9.voicing, cues.outro, 10.8, 0.45, 2.0, Constant(1400.0), 71);
-    Pad(buses.pads, openD.voicing, grid.At(18), 5.0, 0.4, 1.5,
+    Pad(buses.pads, dm9.voicing, cues.outro, 18 * beatSeconds, 0.45, 2.0, 0.9, Constant(1400.0), 71);
+    Pad(buses.pads, openD.voicing, grid.At(18), 5.0, 0.4, 1.5, 1.2,
         Sweep(grid.At(18), grid.At(30), 1400.0, 600.0), 72);
     Sub(buses, cues.outro, grid.At(26), chordDm.root, 0.22);
     // The captions' answer once more, softly.

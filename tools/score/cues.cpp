@@ -2,6 +2,7 @@
 // them, and notes the first frame on which each thing happens.
 #include "tools/score/cues.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/demo_host.h"
@@ -15,7 +16,7 @@ int64_t ScoreCues::Scaled(double beats) { return std::llround(beats * beatSample
 
 namespace {
 
-int64_t HostSample(double hostMs) { return std::llround(hostMs * (trackRate / 1000.0)); }
+int64_t HostSample(double hostMs) { return std::llround(hostMs * (sampleRate / 1000.0)); }
 
 // Records the first frame on which a condition holds.
 struct FirstFrame {
@@ -93,5 +94,14 @@ ScoreCues ShowCues() {
     cues.main = mainSample;
     // The strobe is centred on every multiple of the beat below the white phase.
     cues.strobeBeats = static_cast<int>(std::ceil(whiteStartMs / beatMs));
+    const auto seen = [](const auto& firsts) {
+        return std::all_of(std::begin(firsts), std::end(firsts), [](bool s) { return s; });
+    };
+    cues.complete = mainSample >= 0 && seen(cellSeen) && seen(captionSeen) &&
+                    seen(std::array{overlays.seen, terrain.seen, column.seen, turn.seen,
+                                    titleMesh.seen, swing.seen, white.seen, captionsEnd.seen,
+                                    galaxyStart.seen, outro.seen, fadeStart.seen, fadeEnd.seen,
+                                    showEnd.seen, edges[0].seen, edges[1].seen, edges[2].seen,
+                                    edges[3].seen});
     return cues;
 }

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 
-constexpr int64_t trackRate = 44100;
-constexpr int64_t beatSamples = 26460;  // 600 ms, the strobe's period
-constexpr int64_t barSamples = 4 * beatSamples;
+#include "show/main_schedule.h"
+#include "tools/score/dsp.h"
+
+// The strobe's period, 600 ms, and so the piece's beat.
+constexpr auto beatSamples = static_cast<int64_t>(beatMs / 1000.0 * sampleRate);
 
 struct ScoreCues {
     double musicHostMs = 0;  // show time of the frame that starts the music
@@ -32,6 +34,10 @@ struct ScoreCues {
     // and the host's end of the show.
     int64_t galaxy = 0, outro = 0, fadeStart = 0, fadeEnd = 0, showEnd = 0;
 
+    // Whether every instant above was found: false if the show's timeline changed so that
+    // one of them never happens.
+    bool complete = false;
+
     // Beat k of the main sequence's grid (the strobe's centres); k may be negative.
     int64_t MainBeat(double k) const { return main + Scaled(k); }
     // Beat k of the galaxy's grid, which starts on its flash.
@@ -41,4 +47,4 @@ struct ScoreCues {
 
 ScoreCues ShowCues();
 
-inline double TrackSeconds(int64_t sample) { return static_cast<double>(sample) / trackRate; }
+inline double TrackSeconds(int64_t sample) { return static_cast<double>(sample) / sampleRate; }

@@ -10,28 +10,30 @@ constexpr std::array<int, 7> dHarmonicMinor = {1, 2, 4, 5, 7, 9, 10};  // C shar
 constexpr std::array<int, 7> dMajor = {1, 2, 4, 6, 7, 9, 11};
 
 constexpr double sixteenth = 0.25;  // in beats
-constexpr double sixteenthSeconds = 0.15;
+constexpr double beatSeconds = static_cast<double>(beatSamples) / sampleRate;
+constexpr double sixteenthSeconds = sixteenth * beatSeconds;
 
 // The motif's rhythm: 3 + 3 + 2 sixteenths, twice a bar.
 constexpr std::array<int, 6> motifSteps = {0, 3, 6, 8, 11, 14};
 constexpr std::array<int, 6> motifLengths = {3, 3, 2, 3, 3, 2};
 
-// The lead's second voice under `pitch`: the nearest tone of the chord a third or a fourth
+// The lead's second voice under `pitch`: the nearest tone of the chord a third to a fifth
 // below, so that the two voices agree with the pads; where there is none, a third below
 // in the chord's scale.
 double HarmonyBelow(double pitch, const Chord& chord) {
     const int note = static_cast<int>(pitch);
     const auto pitchClass = [](int p) { return ((p % 12) + 12) % 12; };
-    for (int below = note - 3; below >= note - 5; --below) {
+    for (int below = note - 3; below >= note - 7; --below) {
         for (double tone : chord.voicing) {
             if (pitchClass(static_cast<int>(tone)) == pitchClass(below)) return below;
         }
     }
-    const auto found = std::find(chord.scale.begin(), chord.scale.end(), pitchClass(note));
-    if (found == chord.scale.end()) return pitch - 3.0;
-    const int index = static_cast<int>(found - chord.scale.begin());
+    const std::array<int, 7>& scale = chord.lead->scale;
+    const auto found = std::find(scale.begin(), scale.end(), pitchClass(note));
+    if (found == scale.end()) return pitch - 3.0;
+    const int index = static_cast<int>(found - scale.begin());
     const int octaveDown = index < 2 ? 12 : 0;
-    const int third = chord.scale[static_cast<size_t>((index + 5) % 7)];
+    const int third = scale[static_cast<size_t>((index + 5) % 7)];
     return static_cast<double>(note - pitchClass(note) + third - octaveDown);
 }
 
@@ -43,16 +45,21 @@ double GateUntil(const Span& span, int64_t start, double gate) {
 
 uint32_t Seed(int64_t at, uint32_t voice) { return static_cast<uint32_t>(at) * 31u + voice; }
 
+const LeadLines linesDm{{81, 77, 74, 81, 79, 77}, {74, 77, 81, 86, 84, 81}, dMinor};
+const LeadLines linesBb{{77, 74, 70, 79, 77, 74}, {74, 77, 82, 86, 84, 82}, dMinor};
+const LeadLines linesF{{84, 81, 77, 81, 79, 77}, {72, 77, 81, 84, 81, 77}, dMinor};
+const LeadLines linesC{{79, 76, 72, 76, 77, 76}, {72, 76, 79, 84, 82, 79}, dMinor};
+const LeadLines linesD{{81, 78, 74, 81, 79, 78}, {74, 78, 81, 86, 85, 81}, dMajor};
+
 }  // namespace
 
-const Chord chordDm{38, {57, 62, 65, 69}, {81, 77, 74, 81, 79, 77}, {74, 77, 81, 86, 84, 81}, dMinor};
-const Chord chordBb{34, {58, 62, 65, 70}, {77, 74, 70, 79, 77, 74}, {74, 77, 82, 86, 84, 82}, dMinor};
-const Chord chordF{41, {57, 60, 65, 69}, {84, 81, 77, 81, 79, 77}, {72, 77, 81, 84, 82, 81}, dMinor};
-const Chord chordC{36, {55, 60, 64, 67}, {79, 76, 72, 76, 77, 76}, {72, 76, 79, 84, 82, 79}, dMinor};
-const Chord chordGm{43, {55, 58, 62, 67}, {79, 74, 70, 79, 77, 74}, {74, 79, 82, 86, 84, 82}, dMinor};
-const Chord chordA{33, {57, 61, 64, 69}, {81, 76, 73, 81, 79, 76}, {73, 76, 81, 85, 81, 76},
-                   dHarmonicMinor};
-const Chord chordD{38, {57, 62, 66, 69}, {81, 78, 74, 81, 79, 78}, {74, 78, 81, 86, 85, 81}, dMajor};
+const Chord chordDm{38, {57, 62, 65, 69}, &linesDm};
+const Chord chordBb{34, {58, 62, 65, 70}, &linesBb};
+const Chord chordF{41, {57, 60, 65, 69}, &linesF};
+const Chord chordC{36, {55, 60, 64, 67}, &linesC};
+const Chord chordGm{43, {55, 58, 62, 67}};
+const Chord chordA{33, {57, 61, 64, 69}};  // major: its C sharp leads back to D
+const Chord chordD{38, {57, 62, 66, 69}, &linesD};
 
 const Chord& ChordOf(const Progression& progression, int bar) {
     const int size = static_cast<int>(progression.size());
@@ -121,14 +128,14 @@ void OffbeatBass(ScoreBuses& buses, const Span& span, const Progression& chords,
 }
 
 void Chords(ScoreBuses& buses, const Span& span, const Progression& chords, double velocity,
-            double attack, const Curve& cutoff) {
+            double attack, double release, const Curve& cutoff) {
     for (int bar = span.from; bar < span.to; ++bar) {
         const int64_t at = span.grid.Bar(bar);
         if (at >= span.cut) continue;
-        // Held a little into the next bar, so that the chords join.
-        const double gate = GateUntil(span, at, 4.0 * 0.6 + 0.05);
-        Pad(buses.pads, ChordOf(chords, bar).voicing, at, gate, velocity, attack, cutoff,
-            Seed(at, 5));
+        // Held a moment into the next bar, so that the chords join.
+        const double gate = GateUntil(span, at, 4.0 * beatSeconds + 0.05);
+        Pad(buses.pads, ChordOf(chords, bar).voicing, at, gate, velocity, attack, release,
+            cutoff, Seed(at, 5));
     }
 }
 
@@ -136,7 +143,8 @@ void Motif(ScoreBuses& buses, const Span& span, const Progression& chords, bool 
            bool harmony, double velocity) {
     for (int bar = span.from; bar < span.to; ++bar) {
         const Chord& chord = ChordOf(chords, bar);
-        const auto& line = answer ? chord.answer : chord.theme;
+        if (!chord.lead) continue;
+        const auto& line = answer ? chord.lead->answer : chord.lead->theme;
         for (size_t i = 0; i < line.size(); ++i) {
             const int64_t at = span.grid.At(4.0 * bar + motifSteps[i] * sixteenth);
             if (at >= span.cut) continue;
@@ -149,8 +157,8 @@ void Motif(ScoreBuses& buses, const Span& span, const Progression& chords, bool 
     }
 }
 
-void Arpeggio(ScoreBuses& buses, const Span& span, const Progression& chords, double velocity,
-              const Curve& brightness) {
+void Arpeggio(ScoreBuses& buses, const Span& span, const Progression& chords, int octaves,
+              double velocity, const Curve& brightness) {
     // Up through the chord and the octave above its second note, and back down: eight
     // sixteenths a turn.
     constexpr std::array<int, 8> order = {0, 1, 2, 3, 4, 3, 2, 1};
@@ -160,8 +168,8 @@ void Arpeggio(ScoreBuses& buses, const Span& span, const Progression& chords, do
             const int64_t at = span.grid.At(4.0 * bar + step * sixteenth);
             if (at >= span.cut) continue;
             const int index = order[static_cast<size_t>(step % 8)];
-            const double pitch = index < 4 ? voicing[static_cast<size_t>(index)] + 12.0
-                                           : voicing[1] + 24.0;
+            const double pitch = 12.0 * octaves + (index < 4 ? voicing[static_cast<size_t>(index)]
+                                                             : voicing[1] + 12.0);
             const double pan = step % 2 == 0 ? -0.35 : 0.35;
             Pluck(buses.keys, {at, GateUntil(span, at, 0.13), pitch, velocity, pan},
                   brightness(at));
@@ -180,9 +188,16 @@ void SnareRoll(ScoreBuses& buses, const Grid& grid, double fromBeat, double toBe
 }
 
 Curve Sweep(int64_t start, int64_t end, double a, double b) {
+    if (end <= start) return [=](int64_t n) { return n < end ? a : b; };
     return [=](int64_t n) {
         const double x = std::clamp(static_cast<double>(n - start) / static_cast<double>(end - start),
                                     0.0, 1.0);
         return a * std::pow(b / a, x);
     };
+}
+
+int64_t SnapToBeat(const Grid& grid, int64_t at, int64_t reach) {
+    const double beats = static_cast<double>(at - grid.origin) / static_cast<double>(beatSamples);
+    const int64_t beat = grid.At(std::round(beats));
+    return std::abs(beat - at) <= reach ? beat : at;
 }

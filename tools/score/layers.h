@@ -28,15 +28,20 @@ struct Grid {
     int64_t Bar(double bar) const { return At(4.0 * bar); }
 };
 
-// A chord: the bass's root, the pads' voicing, and the lead's two motifs over it (six
-// notes each, on the 3 + 3 + 2 sixteenths of each half bar). `scale` holds the pitch
-// classes that the lead's harmony moves in.
-struct Chord {
-    double root;
-    std::vector<double> voicing;
+// The lead's two motifs over a chord (six notes each, on the 3 + 3 + 2 sixteenths of each
+// half bar) and the pitch classes of the scale that its second voice moves in.
+struct LeadLines {
     std::array<double, 6> theme;
     std::array<double, 6> answer;
     std::array<int, 7> scale;
+};
+
+// A chord: the bass's root, the pads' voicing, and the lead's lines over it, if the lead
+// plays over it at all.
+struct Chord {
+    double root;
+    std::vector<double> voicing;
+    const LeadLines* lead = nullptr;
 };
 using Progression = std::vector<const Chord*>;
 
@@ -45,10 +50,10 @@ extern const Chord chordDm, chordBb, chordF, chordC, chordGm, chordA, chordD;
 // The chord of bar `bar` in a progression that starts on bar 0 and repeats.
 const Chord& ChordOf(const Progression& progression, int bar);
 
-// Playing options of a part over bars [from, to) of a grid. Every note of a part ends by
-// `cut` (a scene change), if one is given.
+// Where a part plays: bars [from, to) of a grid. Its notes start before `cut` (a scene
+// change), if one is given, and its held notes end there.
 struct Span {
-    const Grid& grid;
+    Grid grid;
     int from, to;
     int64_t cut = INT64_MAX;
 };
@@ -66,19 +71,25 @@ void RollingBass(ScoreBuses& buses, const Span& span, const Progression& chords,
 // One note on each off-beat eighth.
 void OffbeatBass(ScoreBuses& buses, const Span& span, const Progression& chords,
                  double velocity);
-// One chord a bar, held into the next.
+// One chord a bar, held just into the next.
 void Chords(ScoreBuses& buses, const Span& span, const Progression& chords, double velocity,
-            double attack, const Curve& cutoff);
+            double attack, double release, const Curve& cutoff);
 // The lead's motif (theme or answer) over each bar's chord, with a second voice below it
-// when `harmony` is set.
+// when `harmony` is set; it rests over chords without lead lines.
 void Motif(ScoreBuses& buses, const Span& span, const Progression& chords, bool answer,
            bool harmony, double velocity);
-// A sixteenth-note arpeggio up and down the chord, `brightness` following the form.
-void Arpeggio(ScoreBuses& buses, const Span& span, const Progression& chords, double velocity,
-              const Curve& brightness);
-// A roll of `hitsPerBar` snare hits in each bar, growing louder from `from` to `to`.
+// A sixteenth-note arpeggio up and down the chord, `octaves` above the pads' voicing,
+// `brightness` following the form.
+void Arpeggio(ScoreBuses& buses, const Span& span, const Progression& chords, int octaves,
+              double velocity, const Curve& brightness);
+// A snare roll of `hitsPerBeat` hits a beat from beat `fromBeat` to `toBeat`, growing
+// louder from `fromVelocity` to `toVelocity`.
 void SnareRoll(ScoreBuses& buses, const Grid& grid, double fromBeat, double toBeat,
                int hitsPerBeat, double fromVelocity, double toVelocity);
 
 // A value that moves exponentially from `a` at `start` to `b` at `end` and holds outside.
 Curve Sweep(int64_t start, int64_t end, double a, double b);
+
+// `at` moved onto the grid's nearest beat when it is within `reach` samples of it: a hit
+// cut to the picture that would otherwise flam against the beat.
+int64_t SnapToBeat(const Grid& grid, int64_t at, int64_t reach);

@@ -115,7 +115,9 @@ void LimiterGain(const std::vector<float>& peak, double ceiling, std::vector<flo
     const auto required = [&](int64_t n) {
         return peak[n] > ceiling ? ceiling / peak[n] : 1.0;
     };
-    const int64_t reach = SecondsToSamples(0.002);
+    // Longer than half a cycle of the kick's and the bass's lowest notes, so that the gain
+    // does not move within a cycle and distort them.
+    const int64_t reach = SecondsToSamples(0.006);
     // Sliding minimum over [n - reach, n + reach] with a monotonic queue of indices.
     std::vector<float> held(peak.size());
     std::deque<int64_t> queue;
@@ -208,7 +210,7 @@ MasterReport Master(Bus& mix, double targetLufs, double ceilingDbtp) {
     std::vector<float> gain;
     double loudness = 0.0;
     // The limiter takes a little loudness off; a few rounds settle the gain.
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0;; ++round) {
         const double scale = DbGain(gainDb);
         LimiterGain(peak, ceiling / scale, gain);
         for (size_t n = 0; n < gain.size(); ++n) {
@@ -216,7 +218,7 @@ MasterReport Master(Bus& mix, double targetLufs, double ceilingDbtp) {
             out.right[n] = static_cast<float>(mix.right[n] * scale * gain[n]);
         }
         loudness = IntegratedLoudness(out);
-        if (std::abs(loudness - targetLufs) < 0.02) break;
+        if (std::abs(loudness - targetLufs) < 0.02 || round == 5) break;
         gainDb += targetLufs - loudness;
     }
     mix = std::move(out);

@@ -1,5 +1,6 @@
-// Sends and levels, set by ear against the kick: the bass ducks deepest so that every
-// beat is heard first as the kick; pads and echoes duck a little so the beat breathes.
+// Sends and levels, balanced against the kick by measured loudness per section: the bass
+// ducks deepest so that every beat is heard first as the kick; the pads, the arpeggio and
+// the reverb duck a little so the beat breathes.
 #include "tools/score/mixdown.h"
 
 #include "tools/score/effects.h"
@@ -12,7 +13,7 @@ struct Group {
     const std::vector<float>* duck;
 };
 
-constexpr int64_t dottedEighth = 19845;  // 450 ms at 100 beats a minute
+constexpr int64_t dottedEighth = 3 * beatSamples / 4;
 
 void Release(Bus& bus) {
     bus.left = {};
@@ -26,9 +27,9 @@ Bus MixDown(ScoreBuses& buses) {
     const std::vector<float> deep = DuckAround(buses.kicks, frames, 9.0, 0.17);
     const std::vector<float> light = DuckAround(buses.kicks, frames, 4.0, 0.2);
     const Group groups[] = {
-        {&buses.kick, 1.0, 0.0, 0.0, nullptr},    {&buses.drums, 1.4, 0.1, 0.0, nullptr},
+        {&buses.kick, 0.8, 0.0, 0.0, nullptr},    {&buses.drums, 1.4, 0.1, 0.0, nullptr},
         {&buses.bass, 1.2, 0.0, 0.0, &deep},      {&buses.pads, 0.55, 0.35, 0.0, &light},
-        {&buses.keys, 0.55, 0.25, 0.25, &light},  {&buses.lead, 0.5, 0.2, 0.25, nullptr},
+        {&buses.keys, 0.55, 0.25, 0.25, &light},  {&buses.lead, 0.63, 0.2, 0.25, nullptr},
         {&buses.bells, 0.6, 0.55, 0.3, nullptr},  {&buses.fx, 0.6, 0.3, 0.0, nullptr},
     };
     Bus mix(frames), reverbSend(frames), delaySend(frames);

@@ -31,8 +31,9 @@ double Metal(std::array<double, 6>& phases) {
 }  // namespace
 
 void Kick(Bus& bus, int64_t at, double velocity) {
-    // A sine that drops from about 150 Hz to 45 Hz within 40 ms, held briefly and then let
-    // go, lightly saturated; a few milliseconds of band-passed noise give it its click.
+    // A sine that drops from about 150 Hz to F1, the key's sixth, within 40 ms, held briefly
+    // and then let go, lightly saturated; a few milliseconds of band-passed noise give it
+    // its click.
     const int64_t length = SecondsToSamples(0.6);
     Noise noise(static_cast<uint32_t>(at));
     Svf click;
@@ -41,8 +42,8 @@ void Kick(Bus& bus, int64_t at, double velocity) {
     const double drive = std::tanh(1.6);
     for (int64_t n = 0; n < length; ++n) {
         const double t = Seconds(n);
-        phase += (45.0 + 105.0 * std::exp(-t / 0.013)) / sampleRate;
-        const double amp = t < 0.025 ? 1.0 : std::exp(-(t - 0.025) / 0.11);
+        phase += (NoteHz(29) + 106.0 * std::exp(-t / 0.013)) / sampleRate;
+        const double amp = t < 0.025 ? 1.0 : std::exp(-(t - 0.025) / 0.09);
         const double body = std::tanh(1.6 * amp * std::sin(twoPi * phase)) / drive;
         const double tick = 0.5 * click.Tick(noise.Next()).band * std::exp(-t / 0.004);
         const double x = velocity * (body + tick) * EdgeFade(n, length);
@@ -137,7 +138,7 @@ void Bass(Bus& bus, const Note& note, double brightness) {
     for (int64_t n = 0; n < length; ++n) {
         const double t = Seconds(n);
         if (n % controlBlock == 0) {
-            const double cutoff = 90.0 + brightness * 1500.0 * std::exp(-t / 0.12) + 180.0;
+            const double cutoff = 270.0 + brightness * 1500.0 * std::exp(-t / 0.12);
             first.Tune(cutoff, 0.9);
             second.Tune(cutoff, 0.6);
         }
@@ -150,7 +151,7 @@ void Bass(Bus& bus, const Note& note, double brightness) {
 }
 
 void SubBass(Bus& bus, const Note& note) {
-    const Envelope env{0.06, 1.0, 1.0, 0.35};
+    const Envelope env{0.06, 1.0, 1.0, 0.08};
     const int64_t length = env.Length(note.gate);
     EnvelopeLevel level(env, note.gate);
     const double increment = NoteHz(note.pitch) / sampleRate;
@@ -163,12 +164,12 @@ void SubBass(Bus& bus, const Note& note) {
 }
 
 void Pad(Bus& bus, const std::vector<double>& pitches, int64_t start, double gate,
-         double velocity, double attack, const Curve& cutoff, uint32_t seed) {
+         double velocity, double attack, double release, const Curve& cutoff, uint32_t seed) {
     // Seven saws a note, spread over ±18 cents and across the stereo field, each starting
     // at its own phase so that chords do not all start on the same edge.
     constexpr std::array<double, 7> detune = {-18.0, -11.0, -5.0, 0.0, 5.0, 11.0, 18.0};
     constexpr std::array<double, 7> spread = {-0.9, 0.6, -0.3, 0.0, 0.3, -0.6, 0.9};
-    const Envelope env{attack, 1.0, 1.0, 0.9};
+    const Envelope env{attack, 1.0, 1.0, release};
     const int64_t length = env.Length(gate);
     EnvelopeLevel level(env, gate);
     Noise noise(seed);

@@ -33,9 +33,10 @@ void Crash(Bus& bus, int64_t at, double velocity, uint32_t seed);
 // Pitched voices.
 void Bass(Bus& bus, const Note& note, double brightness);  // brightness 0..1
 void SubBass(Bus& bus, const Note& note);
-// A chord of detuned saws ("supersaw"), slow to open, filtered by `cutoff`.
+// A chord of detuned saws ("supersaw"), filtered by `cutoff`; attack and release are
+// time constants in seconds.
 void Pad(Bus& bus, const std::vector<double>& pitches, int64_t start, double gate,
-         double velocity, double attack, const Curve& cutoff, uint32_t seed);
+         double velocity, double attack, double release, const Curve& cutoff, uint32_t seed);
 void Pluck(Bus& bus, const Note& note, double brightness);
 void Lead(Bus& bus, const Note& note, double brightness);
 // An FM bell: `decay` seconds to fall by about 60 dB.

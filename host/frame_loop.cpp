@@ -1,6 +1,7 @@
 // The frame loop: one message at most, the clock and frame rate, the end of the show, the
 // title, the effects, the swap. It never sleeps; the swap alone paces it.
 #include "host/demo_host.h"
+#include "host/soundtrack.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ void RunFrameLoop(DemoHost& host) {
             continue;
         }
 
+        // The music keeps in step with this clock.
+        SoundtrackFollowClock(now, t);
         // Posted again every iteration until the loop takes it; this frame still renders.
         if (t > host.showEndTime) PostDemoQuit();
         UpdateTitle(host.window, t, host.fps);

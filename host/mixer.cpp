@@ -24,10 +24,18 @@ void MixerPlay(Mixer& mixer, const SoundSample* sample) {
     mixer.position = 0;
     mixer.paused = false;
     mixer.volume = 255;
+    mixer.fadeFramesLeft = 0;
 }
 
 void MixerSetPosition(Mixer& mixer, uint32_t frame) {
     if (mixer.sample) mixer.position = std::min(frame, mixer.sample->Frames());
+}
+
+void MixerJump(Mixer& mixer, uint32_t frame) {
+    if (!mixer.sample) return;
+    mixer.fadingFrom = mixer.position;
+    mixer.fadeFramesLeft = jumpFadeFrames;
+    MixerSetPosition(mixer, frame);
 }
 
 void MixerSetVolume(Mixer& mixer, int32_t volume) {
@@ -51,9 +59,23 @@ void MixerFill(Mixer& mixer, int16_t* out, uint32_t frames) {
         int32_t left = 0;
         int32_t right = 0;
         if (sample && !mixer.paused && mixer.position < sample->Frames()) {
-            left = sample->pcm[2 * mixer.position] * gain / 255;
-            right = sample->pcm[2 * mixer.position + 1] * gain / 255;
+            left = sample->pcm[2 * mixer.position];
+            right = sample->pcm[2 * mixer.position + 1];
             ++mixer.position;
+            if (mixer.fadeFramesLeft > 0) {
+                // Linear: the old place's share falls from 1 to 0 across the fade.
+                const int32_t old = static_cast<int32_t>(mixer.fadeFramesLeft);
+                const int32_t fresh = static_cast<int32_t>(jumpFadeFrames) - old;
+                const bool more = mixer.fadingFrom < sample->Frames();
+                const int32_t oldLeft = more ? sample->pcm[2 * mixer.fadingFrom] : 0;
+                const int32_t oldRight = more ? sample->pcm[2 * mixer.fadingFrom + 1] : 0;
+                left = (left * fresh + oldLeft * old) / static_cast<int32_t>(jumpFadeFrames);
+                right = (right * fresh + oldRight * old) / static_cast<int32_t>(jumpFadeFrames);
+                ++mixer.fadingFrom;
+                --mixer.fadeFramesLeft;
+            }
+            left = left * gain / 255;
+            right = right * gain / 255;
         }
         if (mixer.beepFramesLeft > 0) {
             const double phase = 2.0 * std::numbers::pi * mixer.beepFrequency * mixer.beepFrame / mixRate;

@@ -18,6 +18,9 @@ struct Mixer {
     uint32_t position = 0;                // next frame of the sample
     int32_t volume = 255;
     bool paused = false;
+    // A jump's crossfade: the old place fades out over the first frames after it.
+    uint32_t fadingFrom = 0;       // the old place's next frame
+    uint32_t fadeFramesLeft = 0;
     uint32_t beepFramesLeft = 0;
     uint32_t beepFrame = 0;  // frames of the beep already played
     uint32_t beepFrequency = 0;
@@ -28,6 +31,10 @@ int32_t VolumeGain(int32_t volume);
 
 void MixerPlay(Mixer& mixer, const SoundSample* sample);  // from the start, unpaused, full
 void MixerSetPosition(Mixer& mixer, uint32_t frame);
+// Moves a playing channel to `frame` without a click: the next jumpFadeFrames cross from
+// where it was to where it goes.
+constexpr uint32_t jumpFadeFrames = 441;  // 10 ms
+void MixerJump(Mixer& mixer, uint32_t frame);
 void MixerSetVolume(Mixer& mixer, int32_t volume);
 void MixerSetPaused(Mixer& mixer, bool paused);
 void MixerBeep(Mixer& mixer, uint32_t frequency, uint32_t durationMs);

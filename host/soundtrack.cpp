@@ -1,20 +1,63 @@
 // The Soundtrack component over our own mixer and the platform's audio output. The mixer
-// state is shared with the audio thread, so every change happens under the audio lock.
+// state is shared with the audio thread, so every change happens under the audio lock;
+// the show clock reaches the audio thread through one atomic, so that following it never
+// waits for that thread. At every buffer the music is kept in step with the show clock.
 #include "host/soundtrack.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "host/mixer.h"
+#include "host/music_sync.h"
 #include "platform/platform.h"
 
 const char* const soundtrackPath = "Data/Brennwald_Spot.mp3";
+
+void (*audioBufferHook)(double showMs) = nullptr;
 
 namespace {
 
 Mixer mixer;
 std::string notices;  // what leaves the show silent, one line each, not yet said
 
-void Fill(int16_t* out, uint32_t frames) { MixerFill(mixer, out, frames); }
+// The raw clock's value at show time 0, with bit 32 set while it is known; 0 while the
+// show clock is moving (a pause, a resume, a seek) and has not been followed since.
+std::atomic<uint64_t> followedClock{0};
+constexpr uint64_t clockKnownBit = uint64_t{1} << 32;
+
+// Under the audio lock, like the mixer.
+MusicSync musicSync;
+bool musicStartKnown = false;
+double musicStartMs = 0.0;
+
+void ForgetClock() { followedClock.store(0); }
+
+// At a buffer boundary: moves the music back into step with the show clock if it left it.
+void KeepInStep() {
+    const uint64_t followed = followedClock.load();
+    SyncInput input;
+    input.clockKnown = (followed & clockKnownBit) != 0;
+    const auto base = static_cast<uint32_t>(followed);
+    const auto showNow = [&] {
+        return static_cast<double>(static_cast<uint32_t>(DemoTime() - base));
+    };
+    // A test build may starve the device here; the clock is read again afterwards.
+    if (input.clockKnown && audioBufferHook) audioBufferHook(showNow());
+    input.showMs = input.clockKnown ? showNow() : 0.0;
+    input.playing = mixer.sample != nullptr && musicStartKnown;
+    input.paused = mixer.paused;
+    input.startMs = musicStartMs;
+    input.position = mixer.position;
+    input.queued = AudioFramesQueued();
+    if (const auto target = StepMusicSync(musicSync, input)) {
+        MixerJump(mixer, static_cast<uint32_t>(*target));
+    }
+}
+
+void Fill(int16_t* out, uint32_t frames) {
+    KeepInStep();
+    MixerFill(mixer, out, frames);
+}
 
 template <typename Change>
 void Locked(Change change) {
@@ -48,14 +91,31 @@ SoundSample* SoundtrackLoad() {
 }
 
 void SoundtrackPlay(SoundSample* sample) {
-    Locked([&] { MixerPlay(mixer, sample); });
+    Locked([&] {
+        MixerPlay(mixer, sample);
+        musicStartKnown = false;
+    });
 }
 
-void SoundtrackPlayFrom(SoundSample* sample, uint32_t frame) {
+void SoundtrackPlayFrom(SoundSample* sample, uint32_t frame, double startMs) {
+    // The caller may be about to move the show clock (a seek): wait for it to say so.
+    ForgetClock();
     Locked([&] {
         MixerPlay(mixer, sample);
         MixerSetPosition(mixer, frame);
+        musicStartKnown = true;
+        musicStartMs = startMs;
     });
+}
+
+void SoundtrackFollowClock(uint32_t rawNow, uint32_t showTime) {
+    followedClock.store(clockKnownBit | (rawNow - showTime));
+}
+
+SoundtrackResync SoundtrackResyncs() {
+    SoundtrackResync resync{};
+    Locked([&] { resync = {musicSync.jumps, musicSync.largestJumpMs}; });
+    return resync;
 }
 
 void SoundtrackSetPosition(uint32_t frame) {
@@ -67,6 +127,8 @@ void SoundtrackSetVolume(int32_t volume) {
 }
 
 void SoundtrackSetPaused(int32_t paused) {
+    // Pausing and resuming move the show clock against the raw one.
+    ForgetClock();
     Locked([&] { MixerSetPaused(mixer, paused != 0); });
 }
 

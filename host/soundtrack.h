@@ -19,8 +19,23 @@ void SoundtrackReport();
 void SoundtrackPlay(SoundSample* sample);  // from the beginning, at once
 void SoundtrackSetPosition(uint32_t frame);
 // Play and position in one step, so that the audio thread cannot play a buffer from the
-// start in between.
-void SoundtrackPlayFrom(SoundSample* sample, uint32_t frame);
+// start in between. `startMs` is the show time to which the track's frame 0 belongs: the
+// music is kept in step with the show clock from there.
+void SoundtrackPlayFrom(SoundSample* sample, uint32_t frame, double startMs);
+
+// The show clock as the frame loop reads it (raw clock, show time), every running frame
+// and whenever the clock moves (a seek): the audio thread extrapolates the show time from
+// the last pair to keep the music in step. Never waits for the audio thread.
+void SoundtrackFollowClock(uint32_t rawNow, uint32_t showTime);
+// How often the music was moved back into step, and the largest move, so far.
+struct SoundtrackResync {
+    int jumps;
+    double largestMs;
+};
+SoundtrackResync SoundtrackResyncs();
+// Test builds only: called on the audio thread at each buffer, with the show time, before
+// the music is checked; a test starves the device by sleeping in it.
+extern void (*audioBufferHook)(double showMs);
 void SoundtrackSetVolume(int32_t volume);  // 0..255 linear; below 0 silent
 void SoundtrackSetPaused(int32_t paused);
 void SoundtrackBeep(uint32_t frequency, uint32_t durationMs);

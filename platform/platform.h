@@ -84,6 +84,9 @@ bool OpenAudioOutput(AudioFill fill, std::string& problem);
 // Brackets state shared with the fill routine.
 void LockAudio();
 void UnlockAudio();
+// Frames handed to the device that it has not played yet, as well as the platform can
+// tell; called from the fill routine.
+uint32_t AudioFramesQueued();
 
 // --- The variable editor -----------------------------------------------------------------
 // Opens the editor window for the current effect and runs its nested message loop until it

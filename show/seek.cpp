@@ -70,7 +70,7 @@ void ReplayUntil(ShowReplay& replay, double time) {
         if (replay.musicPlaying) {
             SoundtrackSetPosition(position);
         } else {
-            StartShowMusic(position);  // played and placed in one step
+            StartShowMusic(replay.musicTime, position);  // played and placed in one step
             replay.musicPlaying = true;
         }
     }

@@ -75,9 +75,9 @@ void ShowStart() {
 
 void StartShowAt(double showTime) { seekTarget = showTime; }
 
-void StartShowMusic(uint32_t frame) {
+void StartShowMusic(double startMs, uint32_t frame) {
     musicStarted = 1;
-    SoundtrackPlayFrom(demoHost.soundSample, showStartOffsetMs / 1000u * mixRate + frame);
+    SoundtrackPlayFrom(demoHost.soundSample, showStartOffsetMs / 1000u * mixRate + frame, startMs);
 }
 
 void HoldShowMusic() { musicStarted = 1; }
@@ -88,14 +88,16 @@ void SeekShow(double showTime) {
     ReplayUntil(replay, showTime);
     // The frame loop's clock goes on from the seeked time.
     const auto t = static_cast<uint32_t>(showTime);
-    demoHost.clockBase = DemoTime() - t;
+    const uint32_t now = DemoTime();
+    demoHost.clockBase = now - t;
     demoHost.lastFpsTime = t;
+    SoundtrackFollowClock(now, t);
     UpdateTitle(demoHost.window, t, demoHost.fps);
 }
 
 void ShowRender(double time) {
     const auto c = static_cast<float>(UpdateSceneClock(openingClock, time));
-    if (c > musicStartMs && !musicStarted) StartShowMusic();
+    if (c > musicStartMs && !musicStarted) StartShowMusic(time);
     if (c <= openingLengthMs) {
         SetGlDebugScene("opening");
         RenderOpening(c, time);

@@ -14,8 +14,9 @@ void ShowRender(double time);
 Effect ShowEffect();
 
 // Starts the music, once: what the first frame past 4000 ms of the opening's time does
-// (from the beginning), or a seek that passed that frame over (from `frame` on).
-void StartShowMusic(uint32_t frame = 0);
+// (from the beginning), or a seek that passed that frame over (from `frame` on). `startMs`
+// is the show time of the frame that starts it, in a live run or in the seek's replay.
+void StartShowMusic(double startMs, uint32_t frame = 0);
 // For a seek passing over the music's first frame: the music counts as started, and plays
 // once the seek has placed it.
 void HoldShowMusic();

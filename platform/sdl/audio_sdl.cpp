@@ -9,6 +9,9 @@
 
 namespace {
 
+// About 23 ms: short enough for the beep, long enough not to starve.
+constexpr Uint16 bufferFrames = 1024;
+
 SDL_AudioDeviceID device = 0;
 AudioFill fillRoutine = nullptr;
 
@@ -43,7 +46,7 @@ bool OpenAudioOutput(AudioFill fill, std::string& problem) {
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = 1024;  // about 23 ms: short enough for the beep, long enough not to starve
+    want.samples = bufferFrames;
     want.callback = Pull;
     fillRoutine = fill;
     // No changes allowed: SDL converts to whatever the device really takes.
@@ -63,3 +66,7 @@ void LockAudio() {
 void UnlockAudio() {
     if (device) SDL_UnlockAudioDevice(device);
 }
+
+// SDL does not say how far its device is behind the callback; the buffer it has just taken
+// is the least that is still to be heard.
+uint32_t AudioFramesQueued() { return bufferFrames; }

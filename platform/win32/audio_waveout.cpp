@@ -1,20 +1,26 @@
 // Windows backend: audio output through waveOut, fed by the mixer on a thread of its own.
-// Four buffers of about 23 ms circulate; the thread refills each as the device returns it,
-// calling the fill routine under the same lock that the host takes for its changes.
+// Sixteen buffers of about 23 ms circulate; the thread refills each as the device returns
+// it, calling the fill routine under the same lock that the host takes for its changes. A
+// device behind a sound server (Wine's) ran dry every few seconds with four; with a third
+// of a second queued, a stall of the thread that long goes unheard. At exit the thread is
+// stopped and the device closed before the process tears down what they use.
 #include <windows.h>
 #include <mmsystem.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/platform.h"
 
 namespace {
 
-constexpr int bufferCount = 4;
+constexpr int bufferCount = 16;
 constexpr uint32_t bufferFrames = 1024;
 
 struct WaveOut {
     HWAVEOUT device = nullptr;
+    HANDLE thread = nullptr;
+    volatile LONG stopping = 0;
     HANDLE done = nullptr;  // signalled by the device whenever a buffer comes back
     CRITICAL_SECTION lock;
     bool lockReady = false;
@@ -35,10 +41,22 @@ DWORD WINAPI Feed(void*) {
     for (WAVEHDR& header : waveOut.headers) Refill(header);
     for (;;) {
         WaitForSingleObject(waveOut.done, INFINITE);
+        if (waveOut.stopping) return 0;
         for (WAVEHDR& header : waveOut.headers) {
             if (header.dwFlags & WHDR_DONE) Refill(header);
         }
     }
+}
+
+void CloseAtExit() {
+    InterlockedExchange(&waveOut.stopping, 1);
+    SetEvent(waveOut.done);
+    WaitForSingleObject(waveOut.thread, 2000);
+    waveOutReset(waveOut.device);
+    for (WAVEHDR& header : waveOut.headers) {
+        waveOutUnprepareHeader(waveOut.device, &header, sizeof header);
+    }
+    waveOutClose(waveOut.device);
 }
 
 }  // namespace
@@ -72,16 +90,16 @@ bool OpenAudioOutput(AudioFill fill, std::string& problem) {
         header.dwBufferLength = sizeof waveOut.samples[i];
         waveOutPrepareHeader(waveOut.device, &header, sizeof header);
     }
-    const HANDLE thread = CreateThread(nullptr, 0, Feed, nullptr, 0, nullptr);
-    if (!thread) {
+    waveOut.thread = CreateThread(nullptr, 0, Feed, nullptr, 0, nullptr);
+    if (!waveOut.thread) {
         waveOutReset(waveOut.device);
         waveOutClose(waveOut.device);
         waveOut.device = nullptr;
         problem = "no audio thread";
         return false;
     }
-    SetThreadPriority(thread, THREAD_PRIORITY_TIME_CRITICAL);
-    CloseHandle(thread);
+    SetThreadPriority(waveOut.thread, THREAD_PRIORITY_TIME_CRITICAL);
+    std::atexit(CloseAtExit);
     return true;
 }
 
@@ -91,4 +109,15 @@ void LockAudio() {
 
 void UnlockAudio() {
     if (waveOut.lockReady) LeaveCriticalSection(&waveOut.lock);
+}
+
+// The buffers the device still holds: it marks each done once it has played it. (Its
+// position report would do no better: Wine's counts what it has passed on to the sound
+// server, not what has been heard.)
+uint32_t AudioFramesQueued() {
+    uint32_t frames = 0;
+    for (const WAVEHDR& header : waveOut.headers) {
+        if ((header.dwFlags & WHDR_INQUEUE) && !(header.dwFlags & WHDR_DONE)) frames += bufferFrames;
+    }
+    return frames;
 }

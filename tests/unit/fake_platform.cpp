@@ -52,6 +52,7 @@ bool OpenAudioOutput(AudioFill, std::string& problem) {
 }
 void LockAudio() { ++fake.audioLocks; }
 void UnlockAudio() {}
+uint32_t AudioFramesQueued() { return 0; }
 
 int OpenTweakEditor(WindowContext&) {
     ++fake.editorOpens;

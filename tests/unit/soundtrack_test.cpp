@@ -19,7 +19,7 @@ TEST(Soundtrack, TheMusicStartsInOneLockedStep) {
     for (uint32_t frame : {0u, 300u}) {
         SoundtrackSetPosition(999);  // where an earlier play left it
         const int before = fake.audioLocks;
-        StartShowMusic(frame);
+        StartShowMusic(4016.0, frame);
         EXPECT_EQ(fake.audioLocks - before, 1) << "from frame " << frame;
         EXPECT_EQ(SoundtrackMixer().sample, &music);
         EXPECT_EQ(SoundtrackMixer().position, frame);

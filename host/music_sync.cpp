@@ -1,0 +1,57 @@
+// The drift decision over a window of buffers, and the learning of the usual lead.
+#include "host/music_sync.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/mixer.h"
+
+namespace {
+
+constexpr double framesPerMs = mixRate / 1000.0;
+
+int64_t FramesDue(const SyncInput& input) {
+    return std::llround((input.showMs - input.startMs) * framesPerMs);
+}
+
+bool Beyond(int64_t drift, double toleranceMs) {
+    return std::abs(static_cast<double>(drift)) > toleranceMs * framesPerMs;
+}
+
+int64_t Move(MusicSync& sync, const SyncInput& input, int64_t drift) {
+    ++sync.jumps;
+    sync.largestJumpMs = std::max(sync.largestJumpMs, std::abs(drift / framesPerMs));
+    sync.recentCount = 0;  // the leads before the move no longer hold
+    return std::max<int64_t>(0, input.position - drift);
+}
+
+}  // namespace
+
+int64_t MusicLead(const SyncInput& input) {
+    return (input.position - input.queued) - FramesDue(input);
+}
+
+std::optional<int64_t> StepMusicSync(MusicSync& sync, const SyncInput& input) {
+    if (!input.playing || input.paused || !input.clockKnown || input.showMs < input.startMs) {
+        return std::nullopt;
+    }
+    sync.fullQueue = std::max(sync.fullQueue, input.queued);
+    if (input.queued < sync.fullQueue) return std::nullopt;
+    sync.recent[static_cast<size_t>(sync.recentCount % resyncWindowFills)] = MusicLead(input);
+    if (++sync.recentCount < resyncWindowFills) return std::nullopt;
+    const int64_t lead = *std::max_element(sync.recent.begin(), sync.recent.end());
+    if (!sync.learned) {
+        sync.learned = true;
+        sync.usualLead = lead;
+        return std::nullopt;
+    }
+    const int64_t drift = lead - sync.usualLead;
+    if (sync.settling) {
+        sync.settling = false;
+        if (!Beyond(drift, resyncFinishMs)) return std::nullopt;
+        return Move(sync, input, drift);
+    }
+    if (!Beyond(drift, resyncToleranceMs)) return std::nullopt;
+    sync.settling = true;
+    return Move(sync, input, drift);
+}

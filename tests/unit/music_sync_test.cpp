@@ -1,0 +1,169 @@
+// Keeping the music in step: the drift decision as a table, the learning of the usual lead,
+// the second look after a move, and the mixer's jump, which crosses over without a click
+// and keeps the volume.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "host/mixer.h"
+#include "host/music_sync.h"
+
+namespace {
+
+constexpr int64_t framesPerMs = 44;  // 44.1, rounded down: the cases stay inside their side
+
+// One minute after the music's start, with a device that holds 1024 frames, and the frame
+// the channel must be at to be in step with the usual lead.
+SyncInput InStep(int64_t usualLead) {
+    SyncInput in;
+    in.playing = true;
+    in.clockKnown = true;
+    in.startMs = 4016.0;
+    in.showMs = 64016.0;
+    in.queued = 1024;
+    in.position = 60 * 44100 + in.queued + usualLead;
+    return in;
+}
+
+MusicSync Learned(int64_t usualLead) {
+    MusicSync sync;
+    sync.learned = true;
+    sync.usualLead = usualLead;
+    return sync;
+}
+
+// Feeds a window's worth of buffers at `offset` frames from the in-step place; returns
+// what the last one decided, and checks that none before it decided anything.
+std::optional<int64_t> FeedWindow(MusicSync& sync, SyncInput in, int64_t inStep, int64_t offset,
+                                  const char* name) {
+    std::optional<int64_t> decision;
+    for (int fill = 0; fill < resyncWindowFills; ++fill) {
+        in.position = inStep + offset;
+        decision = StepMusicSync(sync, in);
+        if (fill + 1 < resyncWindowFills) {
+            EXPECT_FALSE(decision) << name << ", buffer " << fill;
+        }
+    }
+    return decision;
+}
+
+TEST(MusicSync, DriftDecision) {
+    constexpr int64_t lead = 1500;  // the device's own delay, as learned
+    const int64_t inStep = InStep(lead).position;
+    struct Case {
+        const char* name;
+        int64_t offsetMs;  // the channel's place against the in-step one
+        bool paused, clockKnown, playing, beforeStart;
+        bool moves;
+        int64_t queued = 1024;
+    };
+    const Case cases[] = {
+        {"in step", 0, false, true, true, false, false},
+        {"29 ms behind", -29, false, true, true, false, false},
+        {"31 ms behind", -31, false, true, true, false, true},
+        {"29 ms ahead", 29, false, true, true, false, false},
+        {"31 ms ahead", 31, false, true, true, false, true},
+        {"a dropout of 300 ms behind", -300, false, true, true, false, true},
+        {"seconds ahead", 4000, false, true, true, false, true},
+        {"paused, far behind", -300, true, true, true, false, false},
+        {"the clock moving (seek, resume)", -300, false, false, true, false, false},
+        {"no track on the channel", -300, false, true, false, false, false},
+        {"before the music's start", -300, false, true, true, true, false},
+        {"the device refilling after a stall", -300, false, true, true, false, false, 512},
+    };
+    for (const Case& c : cases) {
+        MusicSync sync = Learned(lead);
+        sync.fullQueue = 1024;
+        SyncInput in = InStep(lead);
+        in.queued = c.queued;
+        in.paused = c.paused;
+        in.clockKnown = c.clockKnown;
+        in.playing = c.playing;
+        if (c.beforeStart) in.showMs = in.startMs - 1.0;
+        const int64_t offset = c.offsetMs * framesPerMs + (c.offsetMs > 0 ? 44 : -44);
+        const auto target = FeedWindow(sync, in, inStep, offset, c.name);
+        EXPECT_EQ(target.has_value(), c.moves) << c.name;
+        if (target) {
+            EXPECT_EQ(*target, inStep) << c.name;  // back exactly in step
+            EXPECT_EQ(sync.jumps, 1) << c.name;
+        }
+    }
+}
+
+TEST(MusicSync, LearnsTheUsualLeadAndIgnoresALateBuffer) {
+    // The device's delay is unknown: the first quarter second of buffers teaches it. A
+    // buffer that comes late (a smaller lead), or one of a burst that comes at once (a
+    // larger one), is no loss as long as the window holds a healthy one.
+    MusicSync sync;
+    SyncInput in = InStep(0);
+    const int64_t due = in.position - in.queued;
+    for (int fill = 0; fill < 5 * resyncWindowFills; ++fill) {
+        const int64_t jitter = fill == 3 ? 1000 : fill == 30 ? -2000 : fill == 40 ? 2300
+                               : fill % 2 ? 1400 : 1200;
+        in.position = due + in.queued + jitter;
+        EXPECT_FALSE(StepMusicSync(sync, in)) << "buffer " << fill;
+    }
+    EXPECT_EQ(sync.usualLead, 1400);
+    // Then 300 ms are lost, and stay lost: once every buffer of the window shows it, the
+    // music moves back.
+    in.position = due + in.queued + 1400 - 13230;
+    const auto back = FeedWindow(sync, in, due + in.queued + 1400, -13230, "after a dropout");
+    EXPECT_EQ(back, due + in.queued + 1400);
+    EXPECT_NEAR(sync.largestJumpMs, 300.0, 0.1);
+}
+
+TEST(MusicSync, FinishesAMoveOnceTheDeviceHasSettled) {
+    // A device that ran dry may restart with another buffer's delay: a quarter second
+    // after the move, what is left over is moved too, if it is worth it.
+    struct Case {
+        const char* name;
+        int64_t settledAt;  // the lead after the move, against the usual one
+        bool second;
+    };
+    const Case cases[] = {{"settled in step", 0, false},
+                          {"a buffer early", 1024, true},
+                          {"4 ms late", -176, false},
+                          {"6 ms late", -265, true}};
+    constexpr int64_t lead = 1500;
+    for (const Case& c : cases) {
+        MusicSync sync = Learned(lead);
+        const SyncInput in = InStep(lead);
+        const int64_t inStep = in.position;
+        ASSERT_EQ(FeedWindow(sync, in, inStep, -13230, c.name), inStep);  // 300 ms lost
+        const auto second = FeedWindow(sync, in, inStep, c.settledAt, c.name);
+        EXPECT_EQ(second.has_value(), c.second) << c.name;
+        if (second) {
+            EXPECT_EQ(*second, inStep) << c.name;
+        }
+        // And then it stays put.
+        EXPECT_FALSE(FeedWindow(sync, in, inStep, 0, c.name)) << c.name;
+    }
+}
+
+TEST(Mixer, AJumpCrossesOverWithoutAClickAndKeepsTheVolume) {
+    // A 100 Hz sine, moved a quarter period on: a step of the whole amplitude if cut.
+    static SoundSample sine;
+    for (int n = 0; n < 44100; ++n) {
+        const auto x = static_cast<int16_t>(std::lround(20000.0 * std::sin(2 * 3.14159265358979 * 100.0 * n / 44100.0)));
+        sine.pcm.push_back(x);
+        sine.pcm.push_back(x);
+    }
+    Mixer mixer;
+    MixerPlay(mixer, &sine);
+    MixerSetVolume(mixer, 128);  // as the outro's fade might have it
+    std::vector<int16_t> out(2 * 2000);
+    MixerFill(mixer, out.data(), 1000);
+    MixerJump(mixer, 1000 + 110);
+    MixerFill(mixer, out.data() + 2000, 1000);
+    int largestStep = 0;
+    for (size_t i = 2; i < out.size(); i += 2) largestStep = std::max(largestStep, std::abs(out[i] - out[i - 2]));
+    // A 100 Hz sine of 20000 at half volume moves by at most about 143 a frame; the
+    // crossover adds little to that.
+    EXPECT_LT(largestStep, 400);
+    EXPECT_EQ(mixer.position, 1000u + 110u + 1000u);
+    // After the crossover the channel plays the new place, at the same volume.
+    EXPECT_EQ(out[2 * 1999], sine.pcm[2 * (1000 + 110 + 999)] * 128 / 255);
+}
+
+}  // namespace

@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
-# One whole show with a generated track through SDL's disk audio driver: the picture runs
-# to the end with no black stretch, the music starts a little after 4 s and fades out over
-# the outro's two seconds near 202-204 s, the process's memory and open files stay flat
-# while each scene plays, and the show ends by itself shortly after 207 s with status 0.
+# One whole show, its sound played into a private PulseAudio null sink (paced in real time
+# as a sound card is) and recorded: the picture runs to the end with no black stretch, the
+# music starts after a silence, keeps in step with the show clock within 40 ms from its
+# first second to the fade (its track tells its own position, second by second) and fades
+# out over the outro's two seconds, the process's memory and open files stay flat while
+# each scene plays, and the show ends by itself shortly after 207 s with status 0. It runs
+# the show's test build, which says at exit how often the music had to be moved.
 source "$(dirname "$0")/lib.sh"
 start_display
+start_pulse
 
 mkdir -p "$E2E_TMP/run/Data"
-sox -n -r 44100 -c 2 "$E2E_TMP/tone.wav" synth 215 sine 440 vol 0.5 2> /dev/null \
-    || fail "sox cannot make the test tone"
-lame --quiet -b 64 "$E2E_TMP/tone.wav" "$E2E_TMP/run/Data/Brennwald_Spot.mp3" \
-    || fail "lame cannot encode the test tone"
-rm -f "$E2E_TMP/tone.wav"
+"$POSITION_TRACK" make "$E2E_TMP/track.wav" 215 || fail "cannot make the position track"
+lame --quiet -b 128 "$E2E_TMP/track.wav" "$E2E_TMP/run/Data/Brennwald_Spot.mp3" \
+    || fail "lame cannot encode the position track"
+rm -f "$E2E_TMP/track.wav"
 
 raw="$E2E_TMP/out.raw"
-start_show SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw"
+record_start "$raw"
+start_show SDL_AUDIODRIVER=pulseaudio
 wait_until 20 has_window || fail "no window appeared"
 started=$(date +%s)
 
@@ -55,19 +59,31 @@ elapsed=$(( $(date +%s) - started ))
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS at the end of the show"
 [ "$elapsed" -ge 205 ] || fail "the show ended after only $elapsed s"
 
-# rms START LENGTH: the left channel's RMS over a stretch of the output, in seconds. The
-# output starts when the audio device opens, a little before the show clock.
+record_stop
+
+# The track's marks: each second's place in the recording, against the first one's.
+"$POSITION_TRACK" read "$raw" > "$E2E_TMP/marks"
+awk '$2 <= 193 { off = ($1 - $2) * 1000; if (n++ == 0) first = off; d = off - first
+                 if (d > worst || -d > worst) worst = (d < 0 ? -d : d); last = d; seen++ }
+     END { printf "music against the show clock: %d marks to 197 s of show time, the largest offset %.1f ms, the last %.1f ms\n", seen, worst, last
+           exit !(seen >= 180 && worst <= 40) }' "$E2E_TMP/marks" \
+    || fail "the music left the show clock by more than 40 ms, or marks are missing"
+grep '^resync:' "$E2E_TMP/stderr" || fail "the test build did not report its moves"
+
+# rms START LENGTH: the left channel's RMS over a stretch of the recording, in seconds.
 rms() {
     sox -t raw -r 44100 -e signed -b 16 -c 2 "$raw" -n remix 1 trim "$1" "$2" stat 2>&1 \
         | awk -F: '$1 ~ /RMS +amplitude/ {gsub(/ /, "", $2); print $2}'
 }
-# The fade ends about three seconds before the show does, so the output's last second must
-# be silent whatever the frame rate; the frames before 200 s still play at full volume.
+# Silence until the music's first mark; the track's level until the fade begins (track
+# second 194, show time 198 s); and silence in the recording's last second, after the fade
+# has ended three seconds before the show did.
+start=$(awk 'NR == 1 { print $1 }' "$E2E_TMP/marks")
+late=$(awk '$2 == 190 { print $1 }' "$E2E_TMP/marks")
 length=$(( $(stat -c %s "$raw") / 4 ))
 tail_start=$(awk -v n="$length" 'BEGIN { printf "%.3f", n / 44100 - 1.2 }')
-before=$(rms 0 3.9) music=$(rms 100 2) late=$(rms 199 2) after=$(rms "$tail_start" 1)
-echo "RMS: before the music $before, mid-show $music, before the fade $late, in the last second $after"
-awk -v b="$before" -v m="$music" -v l="$late" -v a="$after" 'BEGIN {
-    exit !(b < 0.001 && m > 0.3 && l > 0.3 && a < 0.001) }' \
+before=$(rms 0 "$(awk -v s="$start" 'BEGIN { print s - 0.05 }')") music=$(rms "$late" 3) after=$(rms "$tail_start" 1)
+echo "RMS: before the music $before, before the fade $music, in the last second $after"
+awk -v b="$before" -v m="$music" -v a="$after" 'BEGIN { exit !(b < 0.001 && m > 0.15 && a < 0.001) }' \
     || fail "the music does not start, play and fade where it should"
 echo "full run passed: ended by itself after $elapsed s"

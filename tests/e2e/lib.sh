@@ -92,3 +92,29 @@ escape_ends_show() {
     wait_exit "$1"
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS${2:+ $2}"
 }
+
+# A private PulseAudio server with one null sink, paced in real time as a sound card is;
+# programs started afterwards play into it (PULSE_SERVER), and record_start records it.
+start_pulse() {
+    local dir="$E2E_TMP/pulse"
+    mkdir -p "$dir"
+    XDG_RUNTIME_DIR="$dir" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+        --use-pid-file=no --log-target=file:"$dir/log" -F /dev/null \
+        --load="module-null-sink sink_name=show rate=44100 channels=2" \
+        --load="module-native-protocol-unix auth-anonymous=1 socket=$dir/socket" &
+    E2E_PIDS+=($!)
+    export PULSE_SERVER="unix:$dir/socket"
+    wait_until 10 pactl info > /dev/null 2>&1 || fail "PulseAudio did not start: $(cat "$dir/log")"
+}
+
+# record_start FILE: records what the null sink plays, 16-bit stereo at 44100 Hz;
+# record_stop ends the recording.
+record_start() {
+    parec -d show.monitor --format=s16le --rate=44100 --channels=2 --raw > "$1" &
+    RECORD_PID=$!
+    E2E_PIDS+=($RECORD_PID)
+}
+record_stop() {
+    kill "$RECORD_PID" 2> /dev/null
+    wait "$RECORD_PID" 2> /dev/null
+}

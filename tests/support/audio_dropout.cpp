@@ -1,0 +1,39 @@
+// Test builds only: the show with its sound starved once, on purpose, as a busy machine
+// starves it. TOLLENVARINE_AUDIO_DROPOUT=AT_MS:LENGTH_MS makes the audio thread stop
+// delivering for LENGTH_MS as soon as the show time passes AT_MS; the device runs dry
+// meanwhile. At exit the program says on stderr how often the music was moved back into
+// step, so that tests can count the moves of a healthy run too.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "host/soundtrack.h"
+
+namespace {
+
+double dropoutAtMs = -1.0;
+double dropoutLengthMs = 0.0;
+bool droppedOut = false;
+
+void StarveOnce(double showMs) {
+    if (droppedOut || dropoutAtMs < 0.0 || showMs < dropoutAtMs) return;
+    droppedOut = true;
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(dropoutLengthMs));
+}
+
+void ReportResyncs() {
+    const SoundtrackResync resync = SoundtrackResyncs();
+    std::fprintf(stderr, "resync: %d moves, the largest %.1f ms\n", resync.jumps, resync.largestMs);
+}
+
+[[maybe_unused]] const bool installed = [] {
+    if (const char* setting = std::getenv("TOLLENVARINE_AUDIO_DROPOUT")) {
+        if (std::sscanf(setting, "%lf:%lf", &dropoutAtMs, &dropoutLengthMs) != 2) dropoutAtMs = -1.0;
+    }
+    audioBufferHook = StarveOnce;
+    std::atexit(ReportResyncs);
+    return true;
+}();
+
+}  // namespace

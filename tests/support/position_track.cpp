@@ -1,0 +1,155 @@
+// position-track: a test track whose sound tells its own position, and the reading of it
+// back from a recording of whatever played it.
+//
+//   position-track make OUT.wav SECONDS
+//       44100 Hz stereo: during second k a sine of 200 + 10k Hz, and at the start of each
+//       second a 2 ms burst at 9 kHz that marks it.
+//   position-track read IN.raw
+//       IN holds 16-bit stereo frames at 44100 Hz, as parec records them. Prints a line
+//       for each mark found: its time in the recording (s) and the track second it starts.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double rate = 44100.0;
+constexpr double pi = 3.141592653589793;
+constexpr double markHz = 9000.0;
+constexpr int markFrames = 88;  // 2 ms
+constexpr int firstHz = 200, stepHz = 10, maxSecond = 400;
+
+double SecondHz(int second) { return firstHz + stepHz * second; }
+
+void Put(std::ofstream& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+int Make(const char* path, int seconds) {
+    const auto frames = static_cast<uint32_t>(seconds * rate);
+    std::ofstream out(path, std::ios::binary);
+    out << "RIFF";
+    Put(out, 36 + frames * 4, 4);
+    out << "WAVEfmt ";
+    Put(out, 16, 4);         // the format chunk's size
+    Put(out, 1, 2);          // PCM
+    Put(out, 2, 2);          // channels
+    Put(out, 44100, 4);      // frames a second
+    Put(out, 44100 * 4, 4);  // bytes a second
+    Put(out, 4, 2);          // bytes a frame
+    Put(out, 16, 2);         // bits a sample
+    out << "data";
+    Put(out, frames * 4, 4);
+    double phase = 0.0;
+    for (uint32_t n = 0; n < frames; ++n) {
+        const int second = static_cast<int>(n / 44100);
+        const int into = static_cast<int>(n % 44100);
+        phase += 2.0 * pi * SecondHz(second) / rate;
+        if (phase > 2.0 * pi) phase -= 2.0 * pi;
+        double x = 0.3 * std::sin(phase);
+        if (into < markFrames) {
+            const double window = 0.5 - 0.5 * std::cos(2.0 * pi * into / markFrames);
+            x += 0.5 * window * std::sin(2.0 * pi * markHz * into / rate);
+        }
+        const auto sample = static_cast<int16_t>(std::lround(x * 32767.0));
+        Put(out, static_cast<uint16_t>(sample), 2);
+        Put(out, static_cast<uint16_t>(sample), 2);
+    }
+    return out ? 0 : 1;
+}
+
+// A second-order Butterworth high-pass, run forwards and then backwards: no delay.
+std::vector<double> HighPass(std::vector<double> x, double cutoff) {
+    const double k = std::tan(pi * cutoff / rate), q = std::sqrt(0.5);
+    const double norm = 1.0 / (1.0 + k / q + k * k);
+    const double b0 = norm, b1 = -2.0 * norm, a1 = 2.0 * (k * k - 1.0) * norm,
+                 a2 = (1.0 - k / q + k * k) * norm;
+    const auto pass = [&](auto begin, auto end) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (auto it = begin; it != end; ++it) {
+            const double y = b0 * *it + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = *it;
+            y2 = y1;
+            y1 = y;
+            *it = y;
+        }
+    };
+    pass(x.begin(), x.end());
+    pass(x.rbegin(), x.rend());
+    return x;
+}
+
+double Power(const std::vector<double>& x, size_t from, size_t to, double hz) {
+    // Goertzel's recurrence for one frequency.
+    const double c = 2.0 * std::cos(2.0 * pi * hz / rate);
+    double s1 = 0.0, s2 = 0.0;
+    for (size_t n = from; n < to; ++n) {
+        const double s = x[n] + c * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+
+int Read(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<double> mono;
+    int16_t frame[2];
+    while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
+        mono.push_back((frame[0] + frame[1]) / 65536.0);
+    }
+    const std::vector<double> high = HighPass(mono, 6000.0);
+    // The bursts' energy, over a millisecond centred on each frame.
+    std::vector<double> energy(high.size(), 0.0);
+    double sum = 0.0, loudest = 0.0;
+    for (size_t n = 0; n < high.size(); ++n) {
+        sum += high[n] * high[n];
+        if (n >= 44) sum -= high[n - 44] * high[n - 44];
+        if (n >= 22) energy[n - 22] = sum;
+        loudest = std::max(loudest, sum);
+    }
+    const double threshold = 0.1 * loudest;
+    const auto spacing = static_cast<size_t>(0.3 * rate);
+    size_t n = 0;
+    while (n < energy.size()) {
+        if (energy[n] < threshold) {
+            ++n;
+            continue;
+        }
+        // The peak of this burst marks its middle, 1 ms after its start.
+        size_t peak = n;
+        for (size_t m = n; m < energy.size() && m < n + 200; ++m) {
+            if (energy[m] > energy[peak]) peak = m;
+        }
+        const size_t start = peak >= 44 ? peak - 44 : 0;
+        const size_t from = start + 2205, to = start + 37485;  // 50 ms to 850 ms after
+        if (to <= mono.size()) {
+            int best = 0;
+            double bestPower = -1.0;
+            for (int second = 0; second <= maxSecond; ++second) {
+                const double power = Power(mono, from, to, SecondHz(second));
+                if (power > bestPower) {
+                    bestPower = power;
+                    best = second;
+                }
+            }
+            std::printf("%.5f %d\n", static_cast<double>(start) / rate, best);
+        }
+        n = peak + spacing;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && !std::strcmp(argv[1], "make")) return Make(argv[2], std::atoi(argv[3]));
+    if (argc == 3 && !std::strcmp(argv[1], "read")) return Read(argv[2]);
+    std::fputs("usage: position-track make OUT.wav SECONDS | read IN.raw\n", stderr);
+    return 2;
+}

@@ -32,25 +32,25 @@ void PrintCues(const ScoreCues& cues) {
     std::printf("Track time 0 is show time %.3f ms (the frame that starts the music).\n"
                 "  track time     sample  what the picture does\n",
                 cues.musicHostMs);
-    for (size_t j = 0; j < cues.cells.size(); ++j) {
-        row(("cell " + std::to_string(j + 1) + " of the bar").c_str(), cues.cells[j]);
-    }
+    // Rows for a numbered series of instants, counted from `first`.
+    const auto rows = [&](const std::string& what, const auto& samples, int first) {
+        for (size_t i = 0; i < samples.size(); ++i) {
+            row((what + " " + std::to_string(first + static_cast<int>(i))).c_str(), samples[i]);
+        }
+    };
+    rows("cell of the bar", cues.cells, 1);
     row("overlays", cues.overlays);
     row("terrain", cues.terrain);
     row("column", cues.column);
     row("picture turns away", cues.turn);
     row("reflective mesh", cues.titleMesh);
     row("main sequence: white flash, strobe beat 0", cues.main);
-    for (size_t i = 0; i < cues.tunnelEdges.size(); ++i) {
-        row(("tunnel restarts (" + std::to_string(i + 1) + ")").c_str(), cues.tunnelEdges[i]);
-    }
+    rows("tunnel restart", cues.tunnelEdges, 1);
     row("swinging gem", cues.swing);
     row(("last strobe beat (" + std::to_string(cues.strobeBeats - 1) + ")").c_str(),
         cues.MainBeat(cues.strobeBeats - 1));
     row("white phase", cues.white);
-    for (size_t j = 0; j < cues.captions.size(); ++j) {
-        row(("caption " + std::to_string(j)).c_str(), cues.captions[j]);
-    }
+    rows("caption", cues.captions, 0);
     row("captions end", cues.captionsEnd);
     row("galaxy flash", cues.galaxy);
     row("outro", cues.outro);

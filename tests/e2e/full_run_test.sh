@@ -10,11 +10,7 @@ source "$(dirname "$0")/lib.sh"
 start_display
 start_pulse
 
-mkdir -p "$E2E_TMP/run/Data"
-"$POSITION_TRACK" make "$E2E_TMP/track.wav" 215 || fail "cannot make the position track"
-lame --quiet -b 128 "$E2E_TMP/track.wav" "$E2E_TMP/run/Data/Brennwald_Spot.mp3" \
-    || fail "lame cannot encode the position track"
-rm -f "$E2E_TMP/track.wav"
+install_position_track 215
 
 raw="$E2E_TMP/out.raw"
 record_start "$raw"

@@ -118,3 +118,13 @@ record_stop() {
     kill "$RECORD_PID" 2> /dev/null
     wait "$RECORD_PID" 2> /dev/null
 }
+
+# install_position_track SECONDS: puts a track that tells its own position, second by second
+# (tests/support/position_track.cpp), where a show started by start_show opens it.
+install_position_track() {
+    mkdir -p "$E2E_TMP/run/Data"
+    "$POSITION_TRACK" make "$E2E_TMP/track.wav" "$1" || fail "cannot make the position track"
+    lame --quiet -b 128 "$E2E_TMP/track.wav" "$E2E_TMP/run/Data/Brennwald_Spot.mp3" \
+        || fail "lame cannot encode the position track"
+    rm -f "$E2E_TMP/track.wav"
+}

@@ -17,10 +17,7 @@ source "$(dirname "$0")/lib.sh"
 start_display
 start_pulse
 
-mkdir -p "$E2E_TMP/run/Data"
-"$POSITION_TRACK" make "$E2E_TMP/track.wav" 60 || fail "cannot make the position track"
-lame --quiet -b 192 "$E2E_TMP/track.wav" "$E2E_TMP/run/Data/Brennwald_Spot.mp3" \
-    || fail "lame cannot encode the position track"
+install_position_track 60
 
 what="the Linux build"
 if [ -n "${WINDOWS_EXE:-}" ]; then

@@ -17,6 +17,7 @@
 #include "host/soundtrack.h"
 #include "show/main_schedule.h"
 #include "show/timeline.h"
+#include "tests/support/zero_phase.h"
 #include "tools/score/arrangement.h"
 
 namespace {
@@ -72,30 +73,12 @@ ShowGrid GridOfTheShow() {
     return grid;
 }
 
-// The sum of both channels below about 200 Hz, filtered forwards and then backwards, so
-// that the filter delays nothing.
+// The sum of both channels below about 200 Hz, filtered without delay.
 std::vector<double> LowBand(const SoundSample& sample) {
     const size_t frames = sample.Frames();
     std::vector<double> x(frames);
     for (size_t n = 0; n < frames; ++n) x[n] = (sample.pcm[2 * n] + sample.pcm[2 * n + 1]) / 65536.0;
-    // A second-order Butterworth low-pass by the bilinear transform.
-    const double k = std::tan(3.141592653589793 * 200.0 / mixRate), q = std::sqrt(0.5);
-    const double norm = 1.0 / (1.0 + k / q + k * k);
-    const double b0 = k * k * norm, b1 = 2.0 * b0, a1 = 2.0 * (k * k - 1.0) * norm,
-                 a2 = (1.0 - k / q + k * k) * norm;
-    const auto pass = [&](auto begin, auto end) {
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (auto it = begin; it != end; ++it) {
-            const double y = b0 * *it + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = *it;
-            y2 = y1;
-            y1 = y;
-            *it = y;
-        }
-    };
-    pass(x.begin(), x.end());
-    pass(x.rbegin(), x.rend());
+    ZeroPhaseButterworth(x, Pass::Low, 200.0, mixRate);
     return x;
 }
 

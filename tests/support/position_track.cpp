@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/zero_phase.h"
+
 namespace {
 
 constexpr double rate = 44100.0;
@@ -62,28 +64,6 @@ int Make(const char* path, int seconds) {
     return out ? 0 : 1;
 }
 
-// A second-order Butterworth high-pass, run forwards and then backwards: no delay.
-std::vector<double> HighPass(std::vector<double> x, double cutoff) {
-    const double k = std::tan(pi * cutoff / rate), q = std::sqrt(0.5);
-    const double norm = 1.0 / (1.0 + k / q + k * k);
-    const double b0 = norm, b1 = -2.0 * norm, a1 = 2.0 * (k * k - 1.0) * norm,
-                 a2 = (1.0 - k / q + k * k) * norm;
-    const auto pass = [&](auto begin, auto end) {
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (auto it = begin; it != end; ++it) {
-            const double y = b0 * *it + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = *it;
-            y2 = y1;
-            y1 = y;
-            *it = y;
-        }
-    };
-    pass(x.begin(), x.end());
-    pass(x.rbegin(), x.rend());
-    return x;
-}
-
 double Power(const std::vector<double>& x, size_t from, size_t to, double hz) {
     // Goertzel's recurrence for one frequency.
     const double c = 2.0 * std::cos(2.0 * pi * hz / rate);
@@ -103,7 +83,8 @@ int Read(const char* path) {
     while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
         mono.push_back((frame[0] + frame[1]) / 65536.0);
     }
-    const std::vector<double> high = HighPass(mono, 6000.0);
+    std::vector<double> high = mono;
+    ZeroPhaseButterworth(high, Pass::High, 6000.0, rate);
     // The bursts' energy, over a millisecond centred on each frame.
     std::vector<double> energy(high.size(), 0.0);
     double sum = 0.0, loudest = 0.0;

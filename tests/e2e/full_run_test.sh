@@ -32,13 +32,19 @@ for second in $(seq 10 10 200); do
     echo "at $(title_time) ms: mean brightness $mean, memory ${rss[$second]} kB, ${fds[$second]} open files"
     awk -v m="$mean" 'BEGIN { exit !(m > 0.01) }' || fail "the picture is black at $(title_time) ms"
 done
-# No descriptor is left open on the way. Memory is allocated when a scene first draws (the
-# GL driver compiles its programs and lays out its textures then, and the main sequence
-# loads a larger cube map), so it is held to 2 MB within each scene once it has played for
-# ten seconds: the main sequence, the galaxy and the outro.
+# No descriptor is left open on the way. The sound server's client opens one for a moment
+# now and then, so one or two more at a time are no leak; more than that are, and so is a
+# count that never comes back down over the last half minute.
+fewest=${fds[170]}
 for second in $(seq 20 10 200); do
-    [ "${fds[$second]}" -le "${fds[10]}" ] || fail "${fds[$second]} open files at $second s, ${fds[10]} at 10 s"
+    [ "${fds[$second]}" -le $(( fds[10] + 2 )) ] || fail "${fds[$second]} open files at $second s, ${fds[10]} at 10 s"
+    [ "$second" -ge 170 ] && [ "${fds[$second]}" -lt "$fewest" ] && fewest=${fds[$second]}
 done
+[ "$fewest" -le "${fds[10]}" ] || fail "$fewest open files at least from 170 s on, ${fds[10]} at 10 s"
+# Memory is allocated when a scene first draws (the GL driver compiles its programs and
+# lays out its textures then, and the main sequence loads a larger cube map), so it is held
+# to 2 MB within each scene once it has played for ten seconds: the main sequence, the
+# galaxy and the outro.
 for stretch in "60 140" "160 180" "190 200"; do
     read -r from to <<< "$stretch"
     low=${rss[$from]} high=${rss[$from]}

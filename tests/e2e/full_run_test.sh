@@ -63,7 +63,9 @@ elapsed=$(( $(date +%s) - started ))
 
 record_stop
 
-# The track's marks: each second's place in the recording, against the first one's.
+# The track's marks: each second's place in the recording, against the first one's. (The
+# null sink's pace and the show clock may part by a tenth of a millisecond a second; the
+# music follows the show clock, so it may be moved once by the 30 ms that adds up to.)
 "$POSITION_TRACK" read "$raw" > "$E2E_TMP/marks"
 awk '$2 <= 193 { off = ($1 - $2) * 1000; if (n++ == 0) first = off; d = off - first
                  if (d > worst || -d > worst) worst = (d < 0 ? -d : d); last = d; seen++ }

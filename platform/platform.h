@@ -126,10 +126,14 @@ const TweakRowView& TweakRow(int row);
 // message that ends the editor's loop.
 void ResumeShowClock();
 
-// --- Failure ---------------------------------------------------------------------------
+// --- Failure and asked-for text ------------------------------------------------------------
 // Tells the person who started the show, in one line, why it cannot run: on stderr, and
 // where a program has no console to show it (a Windows GUI program), in a message box too.
 void ReportFatal(const std::string& text);
+// Gives the person who started the program what they asked for (the usage, the version):
+// on stdout; a Windows GUI program writes to where its output goes, or else to the console
+// it was started from, and says nothing without one.
+void ReportInfo(const std::string& text);
 
 // --- Entry -------------------------------------------------------------------------------
 // Implemented by the program: the portable entry, given the module instance (none on Linux)

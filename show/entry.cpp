@@ -3,23 +3,36 @@
 #include <string>
 #include <vector>
 
-#include "show/show_time.h"
+#include "host/command_line.h"
 #include "show/show.h"
+#include "show/show_time.h"
 
 namespace {
 
-constexpr int usageStatus = 2;
+const CommandSpec showCommand{
+    "tollenvarine", "", 0, 0,
+    {{"--from", "", "S", "start the show S into it, as if it had played from the beginning"}},
+    "Plays the show, 207 s at 1024 x 768, with the music in Data/Brennwald_Spot.mp3 in the\n"
+    "folder it is started from; without it, silent. S is seconds (95, 95.5) or minutes and\n"
+    "seconds (1:35, 3:00.25), from 0 to 207.\n"
+    "Keys: Escape ends the show. Space pauses it and opens the variable editor; Escape\n"
+    "there, or its close box, plays on."};
 
 }  // namespace
 
 int DemoMain(NativeHandle instance, const std::vector<std::string>& arguments) {
+    const ParsedCommandLine parsed = ParseCommandLine(showCommand, arguments);
+    switch (parsed.verdict) {
+        case Verdict::Help: ReportInfo(UsageText(showCommand)); return 0;
+        case Verdict::Version: ReportInfo(VersionText()); return 0;
+        case Verdict::Refused: ReportFatal(RefusalText(showCommand, parsed.why)); return refusedStatus;
+        case Verdict::Run: break;
+    }
     double from = 0.0;
-    const bool plain = arguments.empty();
-    const bool seek = arguments.size() == 2 && arguments[0] == "--from" &&
-                      ParseShowTime(arguments[1], from);
-    if (!plain && !seek) {
-        ReportFatal("usage: tollenvarine [--from SECONDS], seconds from 0 to 207 (95, 95.5 or 1:35)");
-        return usageStatus;
+    if (parsed.line.Has("--from") && !ParseShowTime(parsed.line.Value("--from"), from)) {
+        ReportFatal(RefusalText(showCommand, "--from " + parsed.line.Value("--from") +
+                                                 ": " + showTimeFormats));
+        return refusedStatus;
     }
     StartShowAt(from);
     return RunDemo(demoHost, instance, ShowEffect());

@@ -5,6 +5,9 @@
 
 #include "host/demo_host.h"
 
+const char* const showTimeFormats =
+    "not a time within the show: seconds (95, 95.5) or minutes and seconds (1:35), 0 to 207";
+
 bool ParseShowTime(const std::string& text, double& milliseconds) {
     // Digits, an optional fraction, and at most one colon between minutes and seconds.
     const size_t colon = text.find(':');

@@ -257,3 +257,5 @@ void ReportFatal(const std::string& text) {
     // A message box could hang a session without a display; stderr is what is read here.
     std::fprintf(stderr, "%s\n", text.c_str());
 }
+
+void ReportInfo(const std::string& text) { std::fputs(text.c_str(), stdout); }

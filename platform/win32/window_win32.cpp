@@ -170,3 +170,17 @@ void ReportFatal(const std::string& text) {
     const std::wstring wide(text.begin(), text.end());
     MessageBoxW(nullptr, wide.c_str(), demoCaption, MB_OK | MB_ICONERROR);
 }
+
+void ReportInfo(const std::string& text) {
+    // Redirected output (or Wine's, from a terminal) is a handle already; a GUI program
+    // started from a console has none, so it borrows that console.
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+        if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+        out = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                          nullptr);
+        if (out == INVALID_HANDLE_VALUE) return;
+    }
+    DWORD written = 0;
+    WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}

@@ -60,5 +60,6 @@ int OpenTweakEditor(WindowContext&) {
 }
 
 void ReportFatal(const std::string&) {}
+void ReportInfo(const std::string&) {}
 
 int DemoMain(NativeHandle, const std::vector<std::string>&) { return 0; }

@@ -1,0 +1,111 @@
+// The command-line reader: left to right, the first thing wrong is the one said.
+#include "host/command_line.h"
+
+#include <algorithm>
+#include <charconv>
+
+#ifndef TOLLENVARINE_VERSION
+#error "the build gives the project's version as TOLLENVARINE_VERSION"
+#endif
+
+std::string CommandLine::Value(const std::string& name) const {
+    const auto found = options.find(name);
+    return found == options.end() ? std::string() : found->second;
+}
+
+ParsedCommandLine ParseCommandLine(const CommandSpec& spec,
+                                   const std::vector<std::string>& arguments) {
+    ParsedCommandLine parsed;
+    const auto refuse = [&](const std::string& why) {
+        parsed.verdict = Verdict::Refused;
+        parsed.why = why;
+        return parsed;
+    };
+    bool optionsEnded = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.empty() || argument[0] != '-') {
+            parsed.line.operands.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == "-h" || argument == "--help") {
+            parsed.verdict = Verdict::Help;
+            return parsed;
+        }
+        if (argument == "--version") {
+            parsed.verdict = Verdict::Version;
+            return parsed;
+        }
+        // "--name=value" is "--name value".
+        const size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
+        const std::string name = argument.substr(0, equals);
+        const auto option = std::find_if(spec.options.begin(), spec.options.end(), [&](const OptionSpec& o) {
+            return name == o.name || (!o.alias.empty() && name == o.alias);
+        });
+        if (option == spec.options.end()) return refuse(argument + ": no such option");
+        if (parsed.line.Has(option->name)) return refuse(name + ": given twice");
+        if (option->value.empty()) {
+            if (equals != std::string::npos) return refuse(argument + ": " + name + " takes no value");
+            parsed.line.options[option->name] = "";
+            continue;
+        }
+        if (equals != std::string::npos) {
+            parsed.line.options[option->name] = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            parsed.line.options[option->name] = arguments[++i];
+        } else {
+            return refuse(name + ": needs a value (" + option->value + ")");
+        }
+    }
+    const auto& operands = parsed.line.operands;
+    if (operands.size() > spec.maxOperands) {
+        return refuse(operands[spec.maxOperands] + ": " +
+                      (spec.maxOperands == 0 ? "takes no file or other operand"
+                                             : "one " + spec.operands + " only"));
+    }
+    if (operands.size() < spec.minOperands) return refuse("name " + spec.operands);
+    return parsed;
+}
+
+std::string UsageText(const CommandSpec& spec) {
+    std::string text = "usage: " + spec.program;
+    if (!spec.operands.empty()) text += " " + spec.operands;
+    if (!spec.options.empty()) text += " [options]";
+    text += "\n";
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const OptionSpec& option : spec.options) {
+        std::string left = option.alias.empty() ? option.name : option.alias + ", " + option.name;
+        if (!option.value.empty()) left += " " + option.value;
+        rows.emplace_back(left, option.help);
+    }
+    rows.emplace_back("-h, --help", "this text");
+    rows.emplace_back("--version", "the version");
+    size_t width = 0;
+    for (const auto& row : rows) width = std::max(width, row.first.size());
+    for (const auto& [left, help] : rows) {
+        text += "  " + left + std::string(width - left.size() + 3, ' ') + help + "\n";
+    }
+    if (!spec.about.empty()) text += "\n" + spec.about + (spec.about.back() == '\n' ? "" : "\n");
+    return text;
+}
+
+std::string VersionText() { return std::string("tollenvarine ") + TOLLENVARINE_VERSION + "\n"; }
+
+std::string RefusalText(const CommandSpec& spec, const std::string& why) {
+    return spec.program + ": " + why + " (" + spec.program + " --help shows the usage)";
+}
+
+bool ReadWholeNumber(const std::string& text, long low, long high, long& value) {
+    long number = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        return false;
+    }
+    if (number < low || number > high) return false;
+    value = number;
+    return true;
+}

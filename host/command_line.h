@@ -1,0 +1,54 @@
+// One reading of the command line for the show and every tool: options with and without a
+// value ("--from 95", "--from=95", flags such as "-y"), operands, "--" ending the options,
+// -h/--help and --version alike everywhere, and one line naming the argument and why for
+// anything refused. An argument that starts with "-" is an option, never a file name. The
+// caller accepts the whole line, values included, before it starts anything.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct OptionSpec {
+    std::string name;   // "--from"
+    std::string alias;  // "-y", or empty
+    std::string value;  // what its value is called in the usage ("S"); empty for a flag
+    std::string help;   // one line
+};
+
+struct CommandSpec {
+    std::string program;   // "capture-show"
+    std::string operands;  // how the usage names them ("OUT"); empty for none
+    size_t minOperands = 0, maxOperands = 0;
+    std::vector<OptionSpec> options;
+    std::string about;  // what the program does and the formats it reads, after the options
+};
+
+// What a command line gave: the operands in order, and each option given with its value
+// (empty for a flag).
+struct CommandLine {
+    std::vector<std::string> operands;
+    std::map<std::string, std::string> options;
+    bool Has(const std::string& name) const { return options.count(name) != 0; }
+    std::string Value(const std::string& name) const;
+};
+
+enum class Verdict { Run, Help, Version, Refused };
+
+struct ParsedCommandLine {
+    Verdict verdict = Verdict::Run;
+    CommandLine line;
+    std::string why;  // for Refused: the argument and what is wrong with it
+};
+
+ParsedCommandLine ParseCommandLine(const CommandSpec& spec, const std::vector<std::string>& arguments);
+
+// The texts a program shows: its usage (for --help, on stdout), its version, and the one
+// line of a refusal (on stderr, then status 2).
+std::string UsageText(const CommandSpec& spec);
+std::string VersionText();
+std::string RefusalText(const CommandSpec& spec, const std::string& why);
+constexpr int refusedStatus = 2;
+
+// Values the programs read: a whole number within [low, high]; false for anything else.
+bool ReadWholeNumber(const std::string& text, long low, long high, long& value);

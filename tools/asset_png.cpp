@@ -4,7 +4,7 @@
 //   asset-png --all DIR                  every image into DIR
 //   asset-png --cross sky|env OUT.png    the six cube faces unfolded as a cross, placed by
 //                                        the cube-map directions (seams visible)
-//   --over RRGGBB (before the others)    composite RGBA images over a colour
+//   --over RRGGBB                        composite RGBA images over a colour
 // Images are written as stored: row 0 (texture t = 0) at the top of the PNG.
 #include <png.h>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "assets/catalogue.h"
+#include "host/command_line.h"
 
 namespace {
 
@@ -95,36 +96,60 @@ bool WriteCross(const char* which, const std::string& path) {
 
 }  // namespace
 
+const CommandSpec assetCommand{
+    "asset-png", "[NAME [OUT.png]]", 0, 2,
+    {{"--list", "", "", "the names of every image"},
+     {"--all", "", "DIR", "every image into DIR/NAME.png"},
+     {"--cross", "", "sky|env", "the six faces of a cube map unfolded as a cross, into OUT.png"},
+     {"--over", "", "RRGGBB", "composite RGBA images over this colour"}},
+    "Writes a built-in image to OUT.png (default NAME.png), as stored: row 0 at the top."};
+
 int main(int argc, char** argv) {
-    int a = 1;
-    if (a + 1 < argc && std::strcmp(argv[a], "--over") == 0) {
-        overColour = int(std::strtol(argv[a + 1], nullptr, 16));
-        a += 2;
+    const ParsedCommandLine parsed =
+        ParseCommandLine(assetCommand, std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.verdict == Verdict::Help) return std::fputs(UsageText(assetCommand).c_str(), stdout), 0;
+    if (parsed.verdict == Verdict::Version) return std::fputs(VersionText().c_str(), stdout), 0;
+    const CommandLine& line = parsed.line;
+    const auto& operands = line.operands;
+    std::string refusal = parsed.verdict == Verdict::Refused ? parsed.why : "";
+    long colour = 0;
+    if (refusal.empty() && line.Has("--over")) {
+        const std::string hex = line.Value("--over");
+        char* end = nullptr;
+        colour = std::strtol(hex.c_str(), &end, 16);
+        if (hex.size() != 6 || *end) refusal = "--over " + hex + ": not a colour RRGGBB";
+        overColour = static_cast<int>(colour);
     }
-    if (a >= argc) {
-        std::fprintf(stderr, "usage: asset-png [--over RRGGBB] (--list | NAME [OUT.png] | --all DIR | --cross sky|env OUT.png)\n");
-        return 2;
+    const int modes = line.Has("--list") + line.Has("--all") + line.Has("--cross");
+    if (refusal.empty() && modes > 1) refusal = "--list, --all and --cross go one at a time";
+    if (refusal.empty() && modes == 0 && operands.empty()) refusal = "name an image, or --list";
+    if (refusal.empty() && line.Has("--cross") && operands.size() != 1) refusal = "--cross needs one OUT.png";
+    if (refusal.empty() && (line.Has("--list") || line.Has("--all")) && !operands.empty()) {
+        refusal = operands[0] + ": --list and --all take no image name";
     }
-    std::string cmd = argv[a];
-    if (cmd == "--list") {
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "%s\n", RefusalText(assetCommand, refusal).c_str());
+        return refusedStatus;
+    }
+    if (line.Has("--list")) {
         for (size_t i = 0; i < assetCatalogueSize; ++i)
             if (assetCatalogue[i].image) std::printf("%s\n", assetCatalogue[i].name);
         return 0;
     }
-    if (cmd == "--all" && a + 1 < argc) {
+    if (line.Has("--all")) {
         for (size_t i = 0; i < assetCatalogueSize; ++i)
             if (assetCatalogue[i].image &&
-                !WriteImage(*assetCatalogue[i].image, std::string(argv[a + 1]) + "/" + assetCatalogue[i].name + ".png"))
+                !WriteImage(*assetCatalogue[i].image, line.Value("--all") + "/" + assetCatalogue[i].name + ".png"))
                 return 1;
         return 0;
     }
-    if (cmd == "--cross" && a + 2 < argc) return WriteCross(argv[a + 1], argv[a + 2]) ? 0 : 1;
-    const AssetEntry* e = FindAsset(cmd.c_str());
+    if (line.Has("--cross")) return WriteCross(line.Value("--cross").c_str(), operands[0].c_str()) ? 0 : 1;
+    const AssetEntry* e = FindAsset(operands[0].c_str());
     if (!e || !e->image) {
-        std::fprintf(stderr, "asset-png: no image named %s\n", cmd.c_str());
+        std::fprintf(stderr, "asset-png: no image named %s\n", operands[0].c_str());
         return 1;
     }
-    std::string out = a + 1 < argc ? argv[a + 1] : cmd + ".png";
+    const std::string out = operands.size() > 1 ? operands[1] : operands[0] + ".png";
     if (!WriteImage(*e->image, out)) {
         std::fprintf(stderr, "asset-png: cannot write %s\n", out.c_str());
         return 1;

@@ -16,8 +16,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
+#include "host/command_line.h"
 #include "host/demo_host.h"
 #include "render/targets.h"
 #include "show/galaxy.h"
@@ -250,13 +252,29 @@ void PrintScenes(const std::vector<SceneRow>& rows) {
     }
 }
 
+const CommandSpec benchCommand{
+    "bench-show", "", 0, 0, {},
+    "Times, on this machine's OpenGL driver, the show's start-up and its one-time loads, and\n"
+    "for each scene and phase (opening, tunnel, panels, gem, white phase, galaxy, outro) its\n"
+    "frame beside its bare full-screen pass and the geometry it draws, with the ratio of the\n"
+    "frame to their sum, and the CPU time of the galaxy's particles. Medians of seven repeats;\n"
+    "compare ratios, not times, which vary by a third from run to run on a busy machine.\n"
+    "Takes about a minute on a software renderer; needs a display (xvfb-run -a without one)."};
+
 }  // namespace
 
-int main() {
-    if (!OpenShowWindow()) {
-        std::fprintf(stderr, "bench-show: no window or GL context\n");
-        return 1;
+int main(int argc, char** argv) {
+    const ParsedCommandLine parsed =
+        ParseCommandLine(benchCommand, std::vector<std::string>(argv + 1, argv + argc));
+    switch (parsed.verdict) {
+        case Verdict::Help: std::fputs(UsageText(benchCommand).c_str(), stdout); return 0;
+        case Verdict::Version: std::fputs(VersionText().c_str(), stdout); return 0;
+        case Verdict::Refused:
+            std::fprintf(stderr, "%s\n", RefusalText(benchCommand, parsed.why).c_str());
+            return refusedStatus;
+        case Verdict::Run: break;
     }
+    if (!OpenShowWindow("bench-show")) return 1;
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("%-44s %10s\n", "step", "ms");
 

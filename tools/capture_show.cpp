@@ -4,8 +4,10 @@
 // frames. An encoder thread works on the frames while the next ones render. Ctrl-C ends
 // the file early but playable; a run that captured nothing leaves no file behind.
 //
-//   capture-show OUT [--from S] [--to S] [--fps N] [--crf Q]
+//   capture-show OUT [--from S] [--to S] [--fps N] [--crf Q] [-y]
 //   capture-show --render-only [--from S] [--to S] [--fps N]
+// OUT is checked before anything is drawn, and written under another name until complete
+// (tools/output_file.h).
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +31,8 @@
 #include "show/seek.h"
 #include "show/show.h"
 #include "show/show_time.h"
+#include "host/command_line.h"
+#include "tools/output_file.h"
 #include "tools/tool_window.h"
 #include "tools/video_writer.h"
 
@@ -43,50 +48,52 @@ struct Options {
     int fps = 60;
     int crf = 20;
     bool renderOnly = false;  // draw and read back, encode nothing: what capturing adds
+    bool overwrite = false;
 };
 
-const char* const usage =
-    "usage: capture-show OUT [--from S] [--to S] [--fps N] [--crf Q], or --render-only "
-    "in place of OUT";
+const CommandSpec captureCommand{
+    "capture-show", "OUT", 0, 1,
+    {{"--from", "", "S", "start of the range (default 0)"},
+     {"--to", "", "S", "end of the range (default 207)"},
+     {"--fps", "", "N", "frames a second, 1 to 240 (default 60)"},
+     {"--crf", "", "Q", "picture quality, 0 to 51, lower is better (default 20)"},
+     {"--overwrite", "-y", "", "replace OUT if it exists"},
+     {"--render-only", "", "", "in place of OUT: draw and read back, encode nothing"}},
+    "Records the show to OUT with its sound: H.264 and AAC in MP4, or in Matroska when OUT\n"
+    "ends in .mkv. Frame k is drawn at k / N s, the sound is the show's own for exactly that\n"
+    "frame. S is seconds (95, 95.5) or minutes and seconds (1:35), 0 to 207. The music is\n"
+    "Data/Brennwald_Spot.mp3 in the current folder. OUT is refused if it names a folder, a\n"
+    "device or another special file, and if it exists, unless -y; a symlink is followed.\n"
+    "Ctrl-C ends the file early and playable (status 130)."};
 
-bool Whole(const std::string& text, int low, int high, int& value) {
-    char* end = nullptr;
-    const long number = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end || number < low || number > high) return false;
-    value = static_cast<int>(number);
-    return true;
-}
-
-// Returns an empty string, or what is wrong with the command line.
-std::string ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string key = argv[i];
-        if (key == "--render-only") {
-            options.renderOnly = true;
-            continue;
-        }
-        if (key.rfind("--", 0) != 0) {
-            if (!options.out.empty()) return "more than one output file";
-            options.out = key;
-            continue;
-        }
-        if (key != "--from" && key != "--to" && key != "--fps" && key != "--crf") {
-            return "unknown option " + key;
-        }
-        if (i + 1 >= argc) return key + " needs a value";
-        const std::string value = argv[++i];
-        if (key == "--from" || key == "--to") {
-            double& time = key == "--from" ? options.from : options.to;
-            if (!ParseShowTime(value, time)) return key + " " + value + " is no time within the show (0 to 207 s)";
-        } else if (key == "--fps") {
-            if (!Whole(value, 1, 240, options.fps)) return "--fps takes a whole number from 1 to 240";
-        } else {
-            if (!Whole(value, 0, 51, options.crf)) return "--crf takes a whole number from 0 to 51";
+// Reads the whole command line, values and all; nothing, or the refusal's line.
+std::optional<std::string> ReadOptions(const CommandLine& line, Options& options) {
+    for (const char* name : {"--from", "--to"}) {
+        if (!line.Has(name)) continue;
+        double& time = std::string(name) == "--from" ? options.from : options.to;
+        if (!ParseShowTime(line.Value(name), time)) {
+            return std::string(name) + " " + line.Value(name) + ": " + showTimeFormats;
         }
     }
-    if (options.out.empty() != options.renderOnly) return "name one output file, or --render-only";
+    long number = 0;
+    if (line.Has("--fps")) {
+        if (!ReadWholeNumber(line.Value("--fps"), 1, 240, number)) {
+            return "--fps " + line.Value("--fps") + ": takes a whole number from 1 to 240";
+        }
+        options.fps = static_cast<int>(number);
+    }
+    if (line.Has("--crf")) {
+        if (!ReadWholeNumber(line.Value("--crf"), 0, 51, number)) {
+            return "--crf " + line.Value("--crf") + ": takes a whole number from 0 to 51";
+        }
+        options.crf = static_cast<int>(number);
+    }
+    options.renderOnly = line.Has("--render-only");
+    options.overwrite = line.Has("--overwrite");
+    if (!line.operands.empty()) options.out = line.operands[0];
+    if (options.out.empty() == !options.renderOnly) return "name one OUT, or --render-only";
     if (!(options.to > options.from)) return "--to must come after --from";
-    return "";
+    return std::nullopt;
 }
 
 std::atomic<bool> stopRequested{false};
@@ -176,11 +183,19 @@ std::string MinutesSeconds(double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const ParsedCommandLine parsed =
+        ParseCommandLine(captureCommand, std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.verdict == Verdict::Help) return std::fputs(UsageText(captureCommand).c_str(), stdout), 0;
+    if (parsed.verdict == Verdict::Version) return std::fputs(VersionText().c_str(), stdout), 0;
     Options options;
-    const std::string wrong = ParseOptions(argc, argv, options);
-    if (!wrong.empty()) {
-        std::fprintf(stderr, "capture-show: %s (%s)\n", wrong.c_str(), usage);
-        return 2;
+    OutputFile output;
+    std::optional<std::string> refusal;
+    if (parsed.verdict == Verdict::Refused) refusal = parsed.why;
+    if (!refusal) refusal = ReadOptions(parsed.line, options);
+    if (!refusal && !options.renderOnly) refusal = output.Check(options.out, options.overwrite);
+    if (refusal) {
+        std::fprintf(stderr, "%s\n", RefusalText(captureCommand, *refusal).c_str());
+        return refusedStatus;
     }
 
     // Ctrl-C is ours from the start; SDL, which would make it a quit event nobody reads,
@@ -194,30 +209,26 @@ int main(int argc, char** argv) {
     const uint64_t first = ReplayFrameAt(replay, options.from);
     const uint64_t end = ReplayFrameAt(replay, options.to);
     if (end <= first) {
-        std::fprintf(stderr, "capture-show: the range holds no frame at %d frames a second\n", options.fps);
-        return 2;
+        std::fprintf(stderr, "%s\n", RefusalText(captureCommand, "the range holds no frame at " +
+                                                     std::to_string(options.fps) + " frames a second").c_str());
+        return refusedStatus;
     }
 
     // Written under another name and renamed once complete, so that a failed run neither
     // leaves a broken file nor touches one that was there before.
-    const std::string partial = options.out + ".partial";
     const std::string container = fs::path(options.out).extension() == ".mkv" ? "matroska" : "mp4";
     VideoWriter writer;
     std::string error;
-    if (!options.renderOnly && !writer.Open(partial, container, 1024, 768, options.fps, options.crf, error)) {
+    if (!options.renderOnly && (!output.Create(error) ||
+                                !writer.Open(output.PartialPath(), container, 1024, 768,
+                                             options.fps, options.crf, error))) {
         std::fprintf(stderr, "capture-show: %s: %s\n", options.out.c_str(), error.c_str());
-        std::error_code ignored;
-        fs::remove(partial, ignored);
         return 1;
     }
 
-    if (!OpenShowWindow()) {
-        std::fprintf(stderr, "capture-show: no window or OpenGL context\n");
-        std::error_code ignored;
-        fs::remove(partial, ignored);
-        return 1;
-    }
+    if (!OpenShowWindow("capture-show")) return 1;
     demoHost.soundSample = SoundtrackLoad();  // no audio device: the capture pulls the sound
+    NoteTrackLength();
     SoundtrackReport();
     ShowStart();
 
@@ -278,7 +289,7 @@ int main(int argc, char** argv) {
     queue.Close();
     encoder.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    std::fprintf(stderr, "\n");
+    if (lastProgress != started) std::fputs("\n", stderr);  // ends the progress line
 
     if (options.renderOnly) {
         std::printf("rendered %llu frames in %.1f s, %.2f frames/s\n",
@@ -287,22 +298,19 @@ int main(int argc, char** argv) {
     }
     const bool closed = writer.Close(error);
     if (encodeFailed) error = encodeError;
-    std::error_code ignored;
     if (writer.Frames() == 0 || !closed) {
         // Nothing worth keeping: no frame, or a file its player could not open.
         std::fprintf(stderr, "capture-show: %s: %s\n", options.out.c_str(),
                      writer.Frames() == 0 ? "nothing was captured" : error.c_str());
-        fs::remove(partial, ignored);
         return 1;
     }
-    std::error_code renamed;
-    fs::rename(partial, options.out, renamed);
-    if (renamed) {
-        std::fprintf(stderr, "capture-show: cannot name the file %s: %s\n", options.out.c_str(),
-                     renamed.message().c_str());
+    std::string named;
+    if (!output.Commit(named)) {
+        std::fprintf(stderr, "capture-show: %s\n", named.c_str());
         return 1;
     }
-    const auto bytes = fs::file_size(options.out, ignored);
+    std::error_code ignored;
+    const auto bytes = fs::file_size(output.Target(), ignored);
     std::printf("%s: %lld frames, %.2f s of show from %.3f s, %.1f MB, captured in %.1f s (%.2f frames/s)%s\n",
                 options.out.c_str(), static_cast<long long>(writer.Frames()),
                 writer.Frames() / static_cast<double>(options.fps), first / static_cast<double>(options.fps),

@@ -2,12 +2,18 @@
 // clocks, and writes it as an MP3. The same bytes on every run: every sound comes from our
 // own oscillators and seeded noise, and nothing reads the clock but the report.
 //
-//   make-score OUT.mp3     the piece, with one line of figures on stderr
-//   make-score --cues      the show's instants that the piece is cut to
+//   make-score [-y] OUT.mp3   the piece, with one line of figures on stderr
+//   make-score --cues         the show's instants that the piece is cut to
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "host/command_line.h"
+#include "tools/output_file.h"
 
 #include "tools/score/arrangement.h"
 #include "tools/score/cues.h"
@@ -22,7 +28,14 @@ constexpr double targetLufs = -14.0;
 // the peaks by about half a decibel here.
 constexpr double ceilingDbtp = -2.5;
 
-const char* const usage = "usage: make-score OUT.mp3 | --cues | --help\n";
+const CommandSpec scoreCommand{
+    "make-score", "OUT.mp3", 0, 1,
+    {{"--cues", "", "", "in place of OUT.mp3: print the show's instants the piece is cut to"},
+     {"--overwrite", "-y", "", "replace OUT.mp3 if it exists"}},
+    "Synthesises the show's stand-in score, an original piece cut to the show's clocks, and\n"
+    "writes it as an MP3: the same bytes on every run. The build makes it into\n"
+    "build/release/stand-in/Data/Brennwald_Spot.mp3. OUT.mp3 is refused if it names a folder,\n"
+    "a device or another special file, and if it exists, unless -y; a symlink is followed."};
 
 void PrintCues(const ScoreCues& cues) {
     const auto row = [](const char* what, int64_t sample) {
@@ -59,38 +72,59 @@ void PrintCues(const ScoreCues& cues) {
     row("show ends", cues.showEnd);
 }
 
+bool WriteAll(int descriptor, const std::vector<unsigned char>& bytes, std::string& error) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            error = "cannot write the file";
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
-        std::fputs(usage, stdout);
-        return 0;
+    const ParsedCommandLine parsed =
+        ParseCommandLine(scoreCommand, std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.verdict == Verdict::Help) return std::fputs(UsageText(scoreCommand).c_str(), stdout), 0;
+    if (parsed.verdict == Verdict::Version) return std::fputs(VersionText().c_str(), stdout), 0;
+    std::optional<std::string> refusal;
+    if (parsed.verdict == Verdict::Refused) refusal = parsed.why;
+    const bool cues = parsed.line.Has("--cues");
+    if (!refusal && parsed.line.operands.empty() == !cues) refusal = "name one OUT.mp3, or --cues";
+    OutputFile output;
+    if (!refusal && !cues) refusal = output.Check(parsed.line.operands[0], parsed.line.Has("--overwrite"));
+    if (refusal) {
+        std::fprintf(stderr, "%s\n", RefusalText(scoreCommand, *refusal).c_str());
+        return refusedStatus;
     }
-    if (argc == 2 && !std::strcmp(argv[1], "--cues")) {
+    if (cues) {
         PrintCues(ShowCues());
         return 0;
     }
-    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
-        std::fputs(usage, stderr);
-        return 2;
-    }
     const auto started = std::chrono::steady_clock::now();
-    const ScoreCues cues = ShowCues();
-    if (!cues.complete) {
+    const ScoreCues showCues = ShowCues();
+    if (!showCues.complete) {
         std::fputs("make-score: the show's timeline lacks an instant the piece is cut to\n", stderr);
         return 1;
     }
     ScoreBuses buses(SecondsToSamples(scoreSeconds));
-    Arrange(buses, cues);
+    Arrange(buses, showCues);
     Bus track = MixDown(buses);
     const MasterReport report = Master(track, targetLufs, ceilingDbtp);
+    std::vector<unsigned char> bytes;
     std::string error;
-    if (!WriteMp3(argv[1], track, error)) {
+    const bool written = EncodeMp3(track, bytes, error) && output.Create(error) &&
+                         WriteAll(output.Descriptor(), bytes, error) && output.Commit(error);
+    if (!written) {
         std::fprintf(stderr, "make-score: %s\n", error.c_str());
         return 1;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     std::fprintf(stderr, "make-score: %s: %.1f s, %.1f LUFS, %.1f dBTP before encoding, made in %.1f s\n",
-                 argv[1], scoreSeconds, report.loudness, report.truePeak, took.count());
+                 output.Target().c_str(), scoreSeconds, report.loudness, report.truePeak, took.count());
     return 0;
 }

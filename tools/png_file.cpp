@@ -3,13 +3,19 @@
 
 #include <png.h>
 
+#include <unistd.h>
+
 #include <csetjmp>
 #include <cstdio>
 
-bool WritePng(const std::string& path, const uint8_t* pixels, int width, int height,
-              int channels) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+bool WritePng(int descriptor, const uint8_t* pixels, int width, int height, int channels) {
+    // A stream of its own over a copy of the descriptor: closing it leaves the caller's.
+    const int copy = dup(descriptor);
+    FILE* file = copy >= 0 ? fdopen(copy, "wb") : nullptr;
+    if (!file) {
+        if (copy >= 0) close(copy);
+        return false;
+    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info;

@@ -1,9 +1,7 @@
-// Writes 8-bit RGB or RGBA pixels to a PNG file, for tools and tests that let a person look
-// at a picture. Rows are given top first.
+// Writes 8-bit RGB or RGBA pixels as a PNG file to an open descriptor, for tools that let a
+// person look at a picture. Rows are given top first. The descriptor stays open.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-bool WritePng(const std::string& path, const uint8_t* pixels, int width, int height,
-              int channels);
+bool WritePng(int descriptor, const uint8_t* pixels, int width, int height, int channels);

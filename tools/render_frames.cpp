@@ -4,60 +4,138 @@
 // draws the requested time and reads the picture back. With --from it seeks to that time
 // first and then plays, drawing every frame, up to each requested time.
 //
-//   render-frames --at 12000,30600,190000 --out DIR [--fps 60] [--from MS]
+//   render-frames --at 12000,30600,190000 --out DIR [--fps 60] [--from MS] [-y]
+// Times are host times in milliseconds. The pictures are written as capture-show writes
+// its file (tools/output_file.h); a folder it made is marked, and its own frames there are
+// replaced without -y.
 #include <GL/glew.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/command_line.h"
+#include "host/demo_host.h"
 #include "host/gl_debug.h"
 #include "show/seek.h"
 #include "show/show.h"
 #include "show/timeline.h"
+#include "tools/output_file.h"
 #include "tools/png_file.h"
 #include "tools/tool_window.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 struct Options {
     std::vector<uint32_t> times;
     std::string out = ".";
-    double fps = 60.0;
-    double from = -1.0;  // where playing starts; none: every time is reached by seeking
+    int fps = 60;
+    long from = -1;  // where playing starts; none: every time is reached by seeking
+    bool overwrite = false;
 };
 
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string key = argv[i];
-        const std::string value = argv[i + 1];
-        if (key == "--at") {
-            std::stringstream list(value);
-            std::string item;
-            while (std::getline(list, item, ',')) {
-                char* end = nullptr;
-                const unsigned long t = std::strtoul(item.c_str(), &end, 10);
-                if (item.empty() || *end || t > 0xFFFFFFFFul) return false;
-                options.times.push_back(static_cast<uint32_t>(t));
-            }
-        } else if (key == "--out") {
-            options.out = value;
-        } else if (key == "--fps") {
-            options.fps = std::atof(value.c_str());
-            if (!(options.fps >= 1.0 && options.fps <= 10000.0)) return false;
-        } else if (key == "--from") {
-            char* end = nullptr;
-            options.from = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end || !(options.from >= 0.0)) return false;
-        } else {
-            return false;
+// Marks a folder render-frames made, whose frame-*.png files are its own to replace.
+constexpr const char* madeHere = ".render-frames";
+
+const CommandSpec renderCommand{
+    "render-frames", "", 0, 0,
+    {{"--at", "", "T1,T2,...", "the show times to draw, in milliseconds, 0 to 207000"},
+     {"--out", "", "DIR", "the folder for frame-T.png (default: the current one)"},
+     {"--fps", "", "N", "the frame rate of the run each time is reached in, 1 to 240 (default 60)"},
+     {"--from", "", "MS", "seek to MS first, then play every frame up to each time"},
+     {"--overwrite", "-y", "", "replace frame files that are there (in a folder render-frames\n"
+                                "                   made, its own are replaced anyway)"}},
+    "Draws the show at the given host times, to the millisecond, into DIR/frame-012000.png\n"
+    "and so on, the same pictures every time, and prints each picture's scene and own times:\n"
+    "c the opening's, m the main sequence's, g the galaxy's, o the outro's. Each time is\n"
+    "reached as the show's --from does, through the frames of a run at N frames a second.\n"
+    "Needs a display (xvfb-run -a without one)."};
+
+std::optional<std::string> ReadTimes(const std::string& list, std::vector<uint32_t>& times) {
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = list.find(',', start);
+        const std::string item = list.substr(start, comma - start);
+        long t = 0;
+        if (item.empty()) return "--at " + list + ": an empty time";
+        if (!ReadWholeNumber(item, 0, showLengthMs, t)) {
+            return "--at " + item + ": not a show time in milliseconds, 0 to " +
+                   std::to_string(showLengthMs);
+        }
+        times.push_back(static_cast<uint32_t>(t));
+        if (comma == std::string::npos) return std::nullopt;
+        start = comma + 1;
+    }
+}
+
+// Reads the whole command line, values and all; nothing, or the refusal's line.
+std::optional<std::string> ReadOptions(const CommandLine& line, Options& options) {
+    if (!line.Has("--at")) return "name the times to draw with --at";
+    if (const auto wrong = ReadTimes(line.Value("--at"), options.times)) return wrong;
+    long number = 0;
+    if (line.Has("--fps")) {
+        if (!ReadWholeNumber(line.Value("--fps"), 1, 240, number)) {
+            return "--fps " + line.Value("--fps") + ": takes a whole number from 1 to 240";
+        }
+        options.fps = static_cast<int>(number);
+    }
+    if (line.Has("--from")) {
+        if (!ReadWholeNumber(line.Value("--from"), 0, showLengthMs, options.from)) {
+            return "--from " + line.Value("--from") + ": not a show time in milliseconds, 0 to " +
+                   std::to_string(showLengthMs);
+        }
+        const uint32_t earliest = *std::min_element(options.times.begin(), options.times.end());
+        if (options.from > static_cast<long>(earliest)) {
+            return "--from " + line.Value("--from") + ": comes after --at " + std::to_string(earliest);
         }
     }
-    return argc % 2 == 1 && !options.times.empty();
+    if (line.Has("--out")) options.out = line.Value("--out");
+    options.overwrite = line.Has("--overwrite");
+    return std::nullopt;
+}
+
+std::string FrameName(uint32_t t) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06u.png", t);
+    return name;
+}
+
+// Whether every picture may be written: the folder is one (or can be made), and no
+// picture would land on something that is not a file, or on a file nobody said may go.
+std::optional<std::string> CheckPictures(const Options& options) {
+    std::error_code ec;
+    const auto status = fs::status(options.out, ec);
+    if (!fs::exists(status)) return std::nullopt;  // made later; nothing in it to spare
+    if (!fs::is_directory(status)) return options.out + ": is no folder";
+    const bool ours = fs::exists(fs::path(options.out) / madeHere, ec);
+    for (const uint32_t t : options.times) {
+        OutputFile picture;
+        if (auto wrong = picture.Check((fs::path(options.out) / FrameName(t)).string(),
+                                       options.overwrite || ours)) {
+            return wrong;
+        }
+    }
+    return std::nullopt;
+}
+
+// Makes the folder if it is not there yet, marked as render-frames's own.
+bool MakeFolder(const std::string& out, std::string& error) {
+    std::error_code ec;
+    if (fs::is_directory(out, ec)) return true;
+    fs::create_directories(out, ec);
+    if (!ec) std::ofstream(fs::path(out) / madeHere);
+    if (ec || !fs::is_directory(out)) {
+        error = out + ": cannot make the folder (" + (ec ? ec.message() : "unknown") + ")";
+        return false;
+    }
+    return true;
 }
 
 const char* SceneName(Scene scene) {
@@ -81,7 +159,7 @@ void PrintTimes(uint32_t hostTime, const SceneTimes& times) {
     std::printf("\n");
 }
 
-bool SavePicture(const std::string& path, int width, int height) {
+bool SavePicture(const Options& options, uint32_t t, int width, int height, std::string& error) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
@@ -92,31 +170,37 @@ bool SavePicture(const std::string& path, int width, int height) {
     for (int y = 0; y < height; ++y) {
         std::copy_n(pixels.data() + (height - 1 - y) * row, row, flipped.data() + y * row);
     }
-    return WritePng(path, flipped.data(), width, height, 3);
+    OutputFile picture;
+    const std::string path = (fs::path(options.out) / FrameName(t)).string();
+    const bool ours = fs::exists(fs::path(options.out) / madeHere);
+    if (const auto wrong = picture.Check(path, options.overwrite || ours)) {
+        error = *wrong;
+        return false;
+    }
+    if (!picture.Create(error)) return false;
+    if (!WritePng(picture.Descriptor(), flipped.data(), width, height, 3)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return picture.Commit(error);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: render-frames --at T1,T2,... --out DIR [--fps N] [--from MS]\n");
-        return 2;
+int Render(const Options& options) {
+    std::string error;
+    if (!MakeFolder(options.out, error)) {
+        std::fprintf(stderr, "render-frames: %s\n", error.c_str());
+        return 1;
     }
-    std::sort(options.times.begin(), options.times.end());
-    std::filesystem::create_directories(options.out);
-
-    if (!OpenShowWindow()) return 1;
+    if (!OpenShowWindow("render-frames")) return 1;
     WindowContext& window = demoHost.window;
     ShowStart();
 
     ShowReplay replay;
     replay.fps = options.fps;
-    if (options.from >= 0.0) ReplayUntil(replay, options.from);
+    if (options.from >= 0) ReplayUntil(replay, static_cast<double>(options.from));
     for (const uint32_t t : options.times) {
         // Played from --from: every frame before the requested time is drawn.
-        if (options.from >= 0.0) {
+        if (options.from >= 0) {
             for (uint64_t k = replay.nextFrame; ReplayFrameTime(replay, k) < t; k = replay.nextFrame) {
                 DrawReplayed(replay, ReplayFrameTime(replay, k));
             }
@@ -128,11 +212,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "render-frames: the scene clocks differ from the prediction\n");
             return 1;
         }
-        char name[64];
-        std::snprintf(name, sizeof name, "frame-%06u.png", t);
-        if (!SavePicture((std::filesystem::path(options.out) / name).string(), window.width,
-                         window.height)) {
-            std::fprintf(stderr, "render-frames: cannot write %s\n", name);
+        if (!SavePicture(options, t, window.width, window.height, error)) {
+            std::fprintf(stderr, "render-frames: %s\n", error.c_str());
             return 1;
         }
         PrintTimes(t, times);
@@ -143,4 +224,30 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ParsedCommandLine parsed =
+        ParseCommandLine(renderCommand, std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.verdict == Verdict::Help) return std::fputs(UsageText(renderCommand).c_str(), stdout), 0;
+    if (parsed.verdict == Verdict::Version) return std::fputs(VersionText().c_str(), stdout), 0;
+    Options options;
+    std::optional<std::string> refusal;
+    if (parsed.verdict == Verdict::Refused) refusal = parsed.why;
+    if (!refusal) refusal = ReadOptions(parsed.line, options);
+    if (!refusal) refusal = CheckPictures(options);
+    if (refusal) {
+        std::fprintf(stderr, "%s\n", RefusalText(renderCommand, *refusal).c_str());
+        return refusedStatus;
+    }
+    std::sort(options.times.begin(), options.times.end());
+    // Whatever the file system throws is one line too.
+    try {
+        return Render(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "render-frames: %s\n", e.what());
+        return 1;
+    }
 }

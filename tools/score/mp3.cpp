@@ -1,11 +1,10 @@
 // Encoding with libmp3lame, then the LAME tag written over the placeholder frame that the
-// encoder leaves at the start, then one rename into place.
+// encoder leaves at the start.
 #include "tools/score/mp3.h"
 
 #include <lame/lame.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -15,7 +14,9 @@ struct LameCloser {
     void operator()(lame_global_flags* flags) const { lame_close(flags); }
 };
 
-bool Encode(const Bus& track, std::vector<unsigned char>& out, std::string& error) {
+}  // namespace
+
+bool EncodeMp3(const Bus& track, std::vector<unsigned char>& out, std::string& error) {
     std::unique_ptr<lame_global_flags, LameCloser> lame(lame_init());
     lame_global_flags* gf = lame.get();
     if (!gf) {
@@ -73,25 +74,5 @@ bool Encode(const Bus& track, std::vector<unsigned char>& out, std::string& erro
     }
     std::copy(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(tagSize),
               out.begin() + static_cast<std::ptrdiff_t>(audioStart));
-    return true;
-}
-
-}  // namespace
-
-bool WriteMp3(const std::string& path, const Bus& track, std::string& error) {
-    std::vector<unsigned char> bytes;
-    if (!Encode(track, bytes, error)) return false;
-    const std::string partial = path + ".partial";
-    FILE* file = std::fopen(partial.c_str(), "wb");
-    if (!file) {
-        error = "cannot write " + partial;
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written || std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::remove(partial.c_str());
-        error = "cannot write " + path;
-        return false;
-    }
     return true;
 }

@@ -75,6 +75,8 @@ void SoundtrackInit() {
     }
 }
 
+void SoundtrackNotice(const std::string& line) { notices += line + "\n"; }
+
 void SoundtrackReport() {
     std::fputs(notices.c_str(), stderr);
     notices.clear();

@@ -16,6 +16,8 @@ SoundSample* SoundtrackLoad();             // decodes the whole track; none on f
 // Says on stderr, once, what leaves the show silent (no device, no playable track). Held
 // back until the show really starts, so that a show that cannot start says only why.
 void SoundtrackReport();
+// Adds a line to what SoundtrackReport says.
+void SoundtrackNotice(const std::string& line);
 void SoundtrackPlay(SoundSample* sample);  // from the beginning, at once
 void SoundtrackSetPosition(uint32_t frame);
 // Play and position in one step, so that the audio thread cannot play a buffer from the

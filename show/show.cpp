@@ -4,6 +4,9 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "host/gl_debug.h"
 #include "host/mixer.h"
 #include "host/soundtrack.h"
@@ -13,6 +16,7 @@
 #include "show/galaxy.h"
 #include "show/main_sequence.h"
 #include "show/opening.h"
+#include "show/outro.h"
 #include "show/seek.h"
 #include "show/terrain.h"
 #include "show/timeline.h"
@@ -41,7 +45,23 @@ Effect ShowEffect() {
     return effect;
 }
 
+void NoteTrackLength() {
+    const SoundSample* track = demoHost.soundSample;
+    if (!track) return;
+    // The music would play until the outro's fade has ended, on the opening's clock.
+    constexpr double fadeEndMs = openingLengthMs + mainLengthMs + galaxyLengthMs +
+                                 outroFadeStartMs + outroFadeLengthMs;
+    const double lastsMs = track->Frames() * 1000.0 / mixRate;
+    if (musicStartMs + lastsMs >= fadeEndMs) return;
+    char line[160];
+    std::snprintf(line, sizeof line, "tollenvarine: %s lasts %.0f s; the show plays silent after %.0f s",
+                  soundtrackPath, std::floor(lastsMs / 1000.0),
+                  std::floor((musicStartMs + lastsMs) / 1000.0));
+    SoundtrackNotice(line);
+}
+
 void ShowInit() {
+    NoteTrackLength();  // the track is loaded by now, before the init callbacks
     Effect& show = demoHost.effects[0];
     AddTweakFloat(L"RotX", show, &RotX, RotX, 0.0f, 360.0f);
     AddTweakFloat(L"RotY", show, &RotY, RotY, 0.0f, 360.0f);

@@ -7,6 +7,9 @@
 extern float RotX, RotY, RotZ, dvf1;
 
 void ShowInit();
+// Says at start-up (with the soundtrack's other notices) when the track ends before the
+// show's music would: how long it lasts and from when the show plays silent.
+void NoteTrackLength();
 void ShowStart();
 void ShowRender(double time);
 

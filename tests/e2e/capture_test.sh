@@ -60,7 +60,7 @@ status=$?
 [ "$status" = 130 ] || fail "Ctrl-C ended the capture with status $status"
 stopped=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 c.mp4)
 [ "${stopped:-0}" -ge 5 ] || fail "the interrupted file holds ${stopped:-no} frames"
-[ ! -e c.mp4.partial ] || fail "a partial file was left behind"
+compgen -G "*.partial" > /dev/null && fail "a partial file was left behind: $(ls ./*.partial)"
 
 expect_error() {  # STATUS OUT ARGS...: one line on stderr, no file named OUT
     local want=$1 out=$2; shift 2
@@ -68,9 +68,10 @@ expect_error() {  # STATUS OUT ARGS...: one line on stderr, no file named OUT
     local status=$?
     [ "$status" = "$want" ] || fail "'$*' ended with status $status, not $want"
     [ "$(wc -l < err.txt)" = 1 ] || fail "'$*' said: $(cat err.txt)"
-    [ ! -e "$out" ] && [ ! -e "$out.partial" ] || fail "'$*' left a file behind"
+    [ ! -e "$out" ] || fail "'$*' left a file behind"
+    compgen -G "*.partial" > /dev/null && fail "'$*' left a partial file behind"
 }
-expect_error 1 /nonexistent/x.mp4 /nonexistent/x.mp4 --from 3 --to 4
+expect_error 2 /nonexistent/x.mp4 /nonexistent/x.mp4 --from 3 --to 4
 expect_error 2 d.mp4 d.mp4 --from 10 --to 5
 expect_error 2 d.mp4 d.mp4 --to 300
 expect_error 2 d.mp4 d.mp4 --colour red

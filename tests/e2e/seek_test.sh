@@ -2,7 +2,7 @@
 # Starting the show mid-way with --from: the title's show time starts at the given moment
 # (seconds or minutes:seconds), the music plays from where it would be then (a generated
 # track whose pitch rises by 100 Hz every second tells where it plays from), and values
-# that are not a show time are refused with one line of usage and status 2.
+# that are not a show time are refused with one line naming them and status 2.
 source "$(dirname "$0")/lib.sh"
 start_display
 
@@ -48,8 +48,10 @@ for args in "--from 208" "--from -1" "--from abc" "--from 1:60" "--from" "--to 3
     start_show SDL_AUDIODRIVER=dummy
     wait_exit 10
     [ "$EXIT_STATUS" = 2 ] || fail "'$args' ended with status $EXIT_STATUS"
-    [ "$(wc -l < "$E2E_TMP/stderr")" = 1 ] && grep -q '^usage: tollenvarine' "$E2E_TMP/stderr" \
-        || fail "'$args' did not print one line of usage: $(cat "$E2E_TMP/stderr")"
+    # One line, naming the argument that is wrong.
+    [ "$(wc -l < "$E2E_TMP/stderr")" = 1 ] \
+        && grep -qF -e "tollenvarine: ${SHOW_ARGS[0]}" -e "tollenvarine: ${SHOW_ARGS[-1]}" "$E2E_TMP/stderr" \
+        || fail "'$args' did not say what is wrong in one line: $(cat "$E2E_TMP/stderr")"
     has_window && fail "'$args' opened a window"
 done
 echo "seek test passed"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build under Wine: its window carries the caption with a rising show time, it
 # renders (the window's picture is not uniform), Space opens the variable editor, Escape in
-# the editor resumes, Escape ends it with status 0, and --from starts it mid-show. It runs
-# without the track, silent, as a Windows user without Data/ would see it. Without OpenGL
-# 2.0 it says why in a message box and ends with status 1.
+# the editor resumes, Escape ends it with status 0, --from starts it mid-show and --version
+# prints the version. It runs without the track, silent, as a Windows user without Data/
+# would see it. Without OpenGL 2.0 it says why in a message box and ends with status 1.
 source "$(dirname "$0")/lib.sh"
 exe=${WINDOWS_EXE:?WINDOWS_EXE must name the cross-built executable}
 [ -f "$exe" ] || fail "no Windows build at $exe"
@@ -16,6 +16,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot -i > "$E2E_TMP/wineboot.log" 2>&1 || fail "cannot create the Wine prefix"
     wineserver -w
 fi
+
+# What it is asked for goes to where its output goes, with status 0.
+[ "$(wine "$exe" --version 2> /dev/null)" = "tollenvarine $VERSION" ] \
+    || fail "--version under Wine printed: $(wine "$exe" --version 2>&1)"
 
 SHOW_BIN=wine
 SHOW_ARGS=("$exe")

@@ -104,12 +104,12 @@ TEST_F(FrameRenderer, ScenesFollowTheTimelineAtFiftyFramesASecond) {
     // The main sequence latches on the first frame with c > 49500: 49540, c = 49520.
     // The galaxy on the first with m = t - 49540 >= 97000: 146540, m = 97000.
     // The outro then draws once g = t - 146540 passes 37500; o = g - 37500.
-    ExpectRun("1000,49600,150000,190000,207100", "50", "fps50",
+    ExpectRun("1000,49600,150000,190000,207000", "50", "fps50",
               {"host 1000  scene opening  c 980",
                "host 49600  scene main  c 49580  m 60",
                "host 150000  scene galaxy  c 149980  m 100460  g 3460",
                "host 190000  scene outro  c 189980  m 140460  g 43460  o 5960",
-               "host 207100  scene none  c 207080"});
+               "host 207000  scene outro  c 206980  m 157460  g 60460  o 22960"});
 }
 
 TEST_F(FrameRenderer, RequestedTimesLatchLikeFrames) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 #ifndef TOLLENVARINE_VERSION
 #error "the build gives the project's version as TOLLENVARINE_VERSION"
@@ -108,4 +109,29 @@ bool ReadWholeNumber(const std::string& text, long low, long high, long& value) 
     if (number < low || number > high) return false;
     value = number;
     return true;
+}
+
+std::optional<std::string> ReadWholeOption(const CommandLine& line, const std::string& name,
+                                           long low, long high, long& value) {
+    if (!line.Has(name) || ReadWholeNumber(line.Value(name), low, high, value)) return std::nullopt;
+    return name + " " + line.Value(name) + ": takes a whole number from " + std::to_string(low) +
+           " to " + std::to_string(high);
+}
+
+std::optional<int> EndEarly(const CommandSpec& spec, const ParsedCommandLine& parsed,
+                            const std::optional<std::string>& refusal) {
+    switch (parsed.verdict) {
+        case Verdict::Help: std::fputs(UsageText(spec).c_str(), stdout); return 0;
+        case Verdict::Version: std::fputs(VersionText().c_str(), stdout); return 0;
+        case Verdict::Refused:
+        case Verdict::Run: break;
+    }
+    const std::string why = parsed.verdict == Verdict::Refused ? parsed.why : refusal.value_or("");
+    if (why.empty()) return std::nullopt;
+    std::fprintf(stderr, "%s\n", RefusalText(spec, why).c_str());
+    return refusedStatus;
+}
+
+std::vector<std::string> ArgumentsOf(int argc, char** argv) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
 }

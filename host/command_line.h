@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,3 +53,14 @@ constexpr int refusedStatus = 2;
 
 // Values the programs read: a whole number within [low, high]; false for anything else.
 bool ReadWholeNumber(const std::string& text, long low, long high, long& value);
+// The same for an option's value, if the option was given: nothing, or the refusal's line.
+std::optional<std::string> ReadWholeOption(const CommandLine& line, const std::string& name,
+                                           long low, long high, long& value);
+
+// For a tool's main, once it has read its whole line: prints the usage or the version when
+// they were asked for, or the refusal (the reader's, or the tool's own), and gives the status
+// to end with; nothing when the line is to run.
+std::optional<int> EndEarly(const CommandSpec& spec, const ParsedCommandLine& parsed,
+                            const std::optional<std::string>& refusal);
+// A main's arguments after the program's name.
+std::vector<std::string> ArgumentsOf(int argc, char** argv);

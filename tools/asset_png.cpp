@@ -105,13 +105,10 @@ const CommandSpec assetCommand{
     "Writes a built-in image to OUT.png (default NAME.png), as stored: row 0 at the top."};
 
 int main(int argc, char** argv) {
-    const ParsedCommandLine parsed =
-        ParseCommandLine(assetCommand, std::vector<std::string>(argv + 1, argv + argc));
-    if (parsed.verdict == Verdict::Help) return std::fputs(UsageText(assetCommand).c_str(), stdout), 0;
-    if (parsed.verdict == Verdict::Version) return std::fputs(VersionText().c_str(), stdout), 0;
+    const ParsedCommandLine parsed = ParseCommandLine(assetCommand, ArgumentsOf(argc, argv));
     const CommandLine& line = parsed.line;
     const auto& operands = line.operands;
-    std::string refusal = parsed.verdict == Verdict::Refused ? parsed.why : "";
+    std::string refusal;
     long colour = 0;
     if (refusal.empty() && line.Has("--over")) {
         const std::string hex = line.Value("--over");
@@ -127,9 +124,9 @@ int main(int argc, char** argv) {
     if (refusal.empty() && (line.Has("--list") || line.Has("--all")) && !operands.empty()) {
         refusal = operands[0] + ": --list and --all take no image name";
     }
-    if (!refusal.empty()) {
-        std::fprintf(stderr, "%s\n", RefusalText(assetCommand, refusal).c_str());
-        return refusedStatus;
+    if (const auto status = EndEarly(assetCommand, parsed,
+                                     refusal.empty() ? std::nullopt : std::optional(refusal))) {
+        return *status;
     }
     if (line.Has("--list")) {
         for (size_t i = 0; i < assetCatalogueSize; ++i)

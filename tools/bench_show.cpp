@@ -264,16 +264,8 @@ const CommandSpec benchCommand{
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ParsedCommandLine parsed =
-        ParseCommandLine(benchCommand, std::vector<std::string>(argv + 1, argv + argc));
-    switch (parsed.verdict) {
-        case Verdict::Help: std::fputs(UsageText(benchCommand).c_str(), stdout); return 0;
-        case Verdict::Version: std::fputs(VersionText().c_str(), stdout); return 0;
-        case Verdict::Refused:
-            std::fprintf(stderr, "%s\n", RefusalText(benchCommand, parsed.why).c_str());
-            return refusedStatus;
-        case Verdict::Run: break;
-    }
+    const ParsedCommandLine parsed = ParseCommandLine(benchCommand, ArgumentsOf(argc, argv));
+    if (const auto status = EndEarly(benchCommand, parsed, std::nullopt)) return *status;
     if (!OpenShowWindow("bench-show")) return 1;
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("%-44s %10s\n", "step", "ms");

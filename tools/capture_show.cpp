@@ -75,19 +75,11 @@ std::optional<std::string> ReadOptions(const CommandLine& line, Options& options
             return std::string(name) + " " + line.Value(name) + ": " + showTimeFormats;
         }
     }
-    long number = 0;
-    if (line.Has("--fps")) {
-        if (!ReadWholeNumber(line.Value("--fps"), 1, 240, number)) {
-            return "--fps " + line.Value("--fps") + ": takes a whole number from 1 to 240";
-        }
-        options.fps = static_cast<int>(number);
-    }
-    if (line.Has("--crf")) {
-        if (!ReadWholeNumber(line.Value("--crf"), 0, 51, number)) {
-            return "--crf " + line.Value("--crf") + ": takes a whole number from 0 to 51";
-        }
-        options.crf = static_cast<int>(number);
-    }
+    long fps = options.fps, crf = options.crf;
+    if (auto wrong = ReadWholeOption(line, "--fps", 1, 240, fps)) return wrong;
+    if (auto wrong = ReadWholeOption(line, "--crf", 0, 51, crf)) return wrong;
+    options.fps = static_cast<int>(fps);
+    options.crf = static_cast<int>(crf);
     options.renderOnly = line.Has("--render-only");
     options.overwrite = line.Has("--overwrite");
     if (!line.operands.empty()) options.out = line.operands[0];
@@ -183,20 +175,12 @@ std::string MinutesSeconds(double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ParsedCommandLine parsed =
-        ParseCommandLine(captureCommand, std::vector<std::string>(argv + 1, argv + argc));
-    if (parsed.verdict == Verdict::Help) return std::fputs(UsageText(captureCommand).c_str(), stdout), 0;
-    if (parsed.verdict == Verdict::Version) return std::fputs(VersionText().c_str(), stdout), 0;
+    const ParsedCommandLine parsed = ParseCommandLine(captureCommand, ArgumentsOf(argc, argv));
     Options options;
     OutputFile output;
-    std::optional<std::string> refusal;
-    if (parsed.verdict == Verdict::Refused) refusal = parsed.why;
-    if (!refusal) refusal = ReadOptions(parsed.line, options);
+    std::optional<std::string> refusal = ReadOptions(parsed.line, options);
     if (!refusal && !options.renderOnly) refusal = output.Check(options.out, options.overwrite);
-    if (refusal) {
-        std::fprintf(stderr, "%s\n", RefusalText(captureCommand, *refusal).c_str());
-        return refusedStatus;
-    }
+    if (const auto status = EndEarly(captureCommand, parsed, refusal)) return *status;
 
     // Ctrl-C is ours from the start; SDL, which would make it a quit event nobody reads,
     // is told (through its environment hint) to leave the signals alone.

@@ -87,20 +87,13 @@ bool WriteAll(int descriptor, const std::vector<unsigned char>& bytes, std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ParsedCommandLine parsed =
-        ParseCommandLine(scoreCommand, std::vector<std::string>(argv + 1, argv + argc));
-    if (parsed.verdict == Verdict::Help) return std::fputs(UsageText(scoreCommand).c_str(), stdout), 0;
-    if (parsed.verdict == Verdict::Version) return std::fputs(VersionText().c_str(), stdout), 0;
-    std::optional<std::string> refusal;
-    if (parsed.verdict == Verdict::Refused) refusal = parsed.why;
+    const ParsedCommandLine parsed = ParseCommandLine(scoreCommand, ArgumentsOf(argc, argv));
     const bool cues = parsed.line.Has("--cues");
-    if (!refusal && parsed.line.operands.empty() == !cues) refusal = "name one OUT.mp3, or --cues";
+    std::optional<std::string> refusal;
+    if (parsed.line.operands.empty() == !cues) refusal = "name one OUT.mp3, or --cues";
     OutputFile output;
     if (!refusal && !cues) refusal = output.Check(parsed.line.operands[0], parsed.line.Has("--overwrite"));
-    if (refusal) {
-        std::fprintf(stderr, "%s\n", RefusalText(scoreCommand, *refusal).c_str());
-        return refusedStatus;
-    }
+    if (const auto status = EndEarly(scoreCommand, parsed, refusal)) return *status;
     if (cues) {
         PrintCues(ShowCues());
         return 0;

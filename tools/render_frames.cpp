@@ -79,13 +79,9 @@ std::optional<std::string> ReadTimes(const std::string& list, std::vector<uint32
 std::optional<std::string> ReadOptions(const CommandLine& line, Options& options) {
     if (!line.Has("--at")) return "name the times to draw with --at";
     if (const auto wrong = ReadTimes(line.Value("--at"), options.times)) return wrong;
-    long number = 0;
-    if (line.Has("--fps")) {
-        if (!ReadWholeNumber(line.Value("--fps"), 1, 240, number)) {
-            return "--fps " + line.Value("--fps") + ": takes a whole number from 1 to 240";
-        }
-        options.fps = static_cast<int>(number);
-    }
+    long fps = options.fps;
+    if (auto wrong = ReadWholeOption(line, "--fps", 1, 240, fps)) return wrong;
+    options.fps = static_cast<int>(fps);
     if (line.Has("--from")) {
         if (!ReadWholeNumber(line.Value("--from"), 0, showLengthMs, options.from)) {
             return "--from " + line.Value("--from") + ": not a show time in milliseconds, 0 to " +
@@ -229,19 +225,11 @@ int Render(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ParsedCommandLine parsed =
-        ParseCommandLine(renderCommand, std::vector<std::string>(argv + 1, argv + argc));
-    if (parsed.verdict == Verdict::Help) return std::fputs(UsageText(renderCommand).c_str(), stdout), 0;
-    if (parsed.verdict == Verdict::Version) return std::fputs(VersionText().c_str(), stdout), 0;
+    const ParsedCommandLine parsed = ParseCommandLine(renderCommand, ArgumentsOf(argc, argv));
     Options options;
-    std::optional<std::string> refusal;
-    if (parsed.verdict == Verdict::Refused) refusal = parsed.why;
-    if (!refusal) refusal = ReadOptions(parsed.line, options);
+    std::optional<std::string> refusal = ReadOptions(parsed.line, options);
     if (!refusal) refusal = CheckPictures(options);
-    if (refusal) {
-        std::fprintf(stderr, "%s\n", RefusalText(renderCommand, *refusal).c_str());
-        return refusedStatus;
-    }
+    if (const auto status = EndEarly(renderCommand, parsed, refusal)) return *status;
     std::sort(options.times.begin(), options.times.end());
     // Whatever the file system throws is one line too.
     try {

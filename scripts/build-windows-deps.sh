@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds static GLEW and libmpg123 for the Windows x86_64 build from Debian's own
-# source packages (apt-get source) into a cached prefix; prints that prefix as the last line.
+# Cross-builds static GLEW, libmpg123, zlib and libpng for the Windows x86_64 build from
+# Debian's own source packages (apt-get source) into a cached prefix; prints that prefix as
+# the last line. (zlib and libpng are for the Windows frame renderer's pictures.)
 # Installs no packages and never touches /etc/apt: deb-src lines live in a private apt state.
 # Usage: scripts/build-windows-deps.sh [--rebuild]   (cache: $TOLLENVARINE_DEPS_CACHE or
 #        ${XDG_CACHE_HOME:-~/.cache}/tollenvarine/windows-deps)
@@ -22,7 +23,7 @@ esac
 Say() { echo "windows-deps: $*" >&2; }
 Die() { Say "error: $*"; exit 1; }
 
-for tool in "$cc" "$host-ar" "$host-ranlib" apt-get dpkg-source make patch tar bzip2 xz flock; do
+for tool in "$cc" "$host-ar" "$host-ranlib" apt-get dpkg-source dpkg-parsechangelog make patch tar bzip2 xz flock; do
     command -v "$tool" > /dev/null || Die "'$tool' is missing; run scripts/setup.sh first"
 done
 
@@ -113,10 +114,24 @@ Say "fetching source indices"
 # Downloads and unpacks (Debian patches applied) one source package; prints its directory.
 # Some mirrors lack the upstream signature (.asc) that the .dsc lists; apt has already checked
 # every other file against the signed index, so an unsigned copy of the .dsc without it will do.
+# A mirror may lack the newest version's files (a security update's, say): the versions
+# the indices list are tried from the newest down, until one has every file but perhaps
+# its upstream signature.
+Complete() {
+    local file
+    for file in $(awk '/^Files:/ {on = 1; next} /^[^ ]/ {on = 0} on {print $3}' "$1"); do
+        [ -f "$work/src/$file" ] || [[ "$file" == *.asc ]] || return 1
+    done
+}
 FetchSource() {
-    local pkg=$1 dsc dir
-    (cd "$work/src" && "${apt[@]}" source --download-only "$pkg") >> "$log" 2>&1 || true
-    dsc=$(ls "$work/src/${pkg}"_*.dsc 2>/dev/null | sort -V | tail -n 1 || true)
+    local pkg=$1 dsc="" dir version
+    for version in $(apt-cache "${apt[@]:2}" showsrc "$pkg" 2> /dev/null \
+                         | sed -n 's/^Version: //p' | sort -Vru); do
+        (cd "$work/src" && "${apt[@]}" source --download-only "$pkg=$version") >> "$log" 2>&1 || true
+        dsc="$work/src/${pkg}_${version#*:}.dsc"
+        [ -f "$dsc" ] && Complete "$dsc" && break
+        dsc=""
+    done
     [ -n "$dsc" ] || Die "could not download the source of $pkg"
     local missing=0 file
     for file in $(awk '/^Files:/ {on = 1; next} /^[^ ]/ {on = 0} on {print $3}' "$dsc"); do
@@ -140,11 +155,16 @@ FetchSource() {
     echo "$dir"
 }
 
-Say "fetching glew and mpg123 sources"
+Say "fetching glew, mpg123, zlib and libpng sources"
 glew=$(FetchSource glew)
 mpg123=$(FetchSource mpg123)
-glewVersion=$(sed -n 's/^Version: //p' "$glew"/../glew_*.dsc | head -n 1)
-mpg123Version=$(sed -n 's/^Version: //p' "$mpg123"/../mpg123_*.dsc | head -n 1)
+zlib=$(FetchSource zlib)
+libpng=$(FetchSource libpng1.6)
+Version() { dpkg-parsechangelog -l "$1/debian/changelog" -S Version; }
+glewVersion=$(Version "$glew")
+mpg123Version=$(Version "$mpg123")
+zlibVersion=$(Version "$zlib")
+libpngVersion=$(Version "$libpng")
 
 Say "building GLEW $glewVersion"
 "$cc" -O2 -DGLEW_STATIC -DGLEW_NO_GLU -I"$glew/include" -c "$glew/src/glew.c" \
@@ -200,11 +220,35 @@ private=$(sed -n 's/^Libs\.private:[[:space:]]*//p' "$work/mpg123-build/libmpg12
 sed -e 's|^prefix=.*|prefix=${pcfiledir}/../..|' -e '/^Libs\.private:/d' \
     -e "s|^Libs:.*|& $private|" "$work/mpg123-build/libmpg123.pc" > "$stage/lib/pkgconfig/libmpg123.pc"
 
-printf 'glew %s\nmpg123 %s\n' "$glewVersion" "$mpg123Version" > "$stage/versions.txt"
+Say "building zlib $zlibVersion"
+# Debian's tarball has no Windows makefile; the library is its sources, compiled as they are.
+zlibObjects=()
+for unit in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast \
+            inflate inftrees trees uncompr zutil; do
+    "$cc" -O2 -c "$zlib/$unit.c" -o "$work/z-$unit.o" >> "$log" 2>&1
+    zlibObjects+=("$work/z-$unit.o")
+done
+"$host-ar" rcs "$stage/lib/libz.a" "${zlibObjects[@]}"
+cp "$zlib/zlib.h" "$zlib/zconf.h" "$stage/include/"
+
+# libpng's own configuration as shipped (no platform probing needed), compiled as it is.
+Say "building libpng $libpngVersion"
+cp "$libpng/scripts/pnglibconf.h.prebuilt" "$libpng/pnglibconf.h"
+pngObjects=()
+for unit in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset \
+            pngtrans pngwio pngwrite pngwtran pngwutil; do
+    "$cc" -O2 -I"$libpng" -I"$stage/include" -c "$libpng/$unit.c" -o "$work/$unit.o" >> "$log" 2>&1
+    pngObjects+=("$work/$unit.o")
+done
+"$host-ar" rcs "$stage/lib/libpng16.a" "${pngObjects[@]}"
+cp "$libpng/png.h" "$libpng/pngconf.h" "$libpng/pnglibconf.h" "$stage/include/"
+
+printf 'glew %s\nmpg123 %s\nzlib %s\nlibpng %s\n' "$glewVersion" "$mpg123Version" "$zlibVersion" \
+    "$libpngVersion" > "$stage/versions.txt"
 echo "$stamp" > "$stage/.stamp"
 rm -rf "$prefix"
 mv "$stage" "$prefix"
 trap - EXIT
 rm -rf "$work"
-Say "done (glew $glewVersion, mpg123 $mpg123Version)"
+Say "done (glew $glewVersion, mpg123 $mpg123Version, zlib $zlibVersion, libpng $libpngVersion)"
 echo "$prefix"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows executable, build/windows/tollenvarine.exe: a self-contained
-# program (static runtime, only system DLLs). GLEW and libmpg123 for Windows are built from
-# Debian's source packages and cached; the assets are baked by a native build of the baker.
+# program (static runtime, only system DLLs), with its test program and, in tools/, the
+# frame renderer and the benchmark. GLEW, libmpg123, zlib and libpng for Windows are built
+# from Debian's source packages and cached; the assets are baked by a native build of the
+# baker.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 deps=$("$root/scripts/build-windows-deps.sh")

@@ -1,29 +1,34 @@
-// The output file's checks, its exclusive creation and its renaming, on POSIX calls.
+// The output file's checks, its exclusive creation and its renaming, on the standard
+// library and the C runtime's open(), which both Linux and Windows have.
 #include "tools/output_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <vector>
+#include <random>
+
+#ifndef O_BINARY
+#define O_BINARY 0  // only Windows tells text from binary
+#endif
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // What a path names, for a refusal; empty for a regular file.
-std::string KindOf(const struct stat& status) {
-    if (S_ISREG(status.st_mode)) return "";
-    if (S_ISDIR(status.st_mode)) return "a folder";
-    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device";
-    if (S_ISFIFO(status.st_mode)) return "a FIFO";
-    if (S_ISSOCK(status.st_mode)) return "a socket";
-    return "not a regular file";
+std::string KindOf(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::regular: return "";
+        case fs::file_type::directory: return "a folder";
+        case fs::file_type::character:
+        case fs::file_type::block: return "a device";
+        case fs::file_type::fifo: return "a FIFO";
+        case fs::file_type::socket: return "a socket";
+        default: return "not a regular file";
+    }
 }
 
 }  // namespace
@@ -38,38 +43,39 @@ std::optional<std::string> OutputFile::Check(const std::string& out, bool replac
         if (ec) return out + ": cannot read the symlink (" + ec.message() + ")";
         path = next.is_absolute() ? next : path.parent_path() / next;
     }
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
-        const std::string kind = KindOf(status);
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status)) {
+        const std::string kind = KindOf(status.type());
         if (!kind.empty()) return out + ": is " + kind + "; only a file can be written there";
         if (!replaceable) return out + ": exists; -y replaces it";
-    } else if (errno != ENOENT) {
-        return out + ": " + std::strerror(errno);
+    } else if (ec && ec != std::errc::no_such_file_or_directory) {
+        return out + ": " + ec.message();
     }
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        return out + ": no folder " + folder.string() + " to write it in";
-    }
+    if (!fs::is_directory(folder, ec)) return out + ": no folder " + folder.string() + " to write it in";
     target_ = path.string();
     return std::nullopt;
 }
 
 bool OutputFile::Create(std::string& error) {
-    std::string pattern = target_ + ".XXXXXX.partial";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    // mkstemps opens with O_CREAT | O_EXCL: nothing that was there is ever opened.
-    descriptor_ = mkstemps(name.data(), static_cast<int>(std::strlen(".partial")));
-    if (descriptor_ < 0) {
-        error = "cannot write in the folder of " + target_ + " (" + std::strerror(errno) + ")";
-        return false;
+    // O_EXCL: a name that is taken, by anything, is never opened; another is drawn.
+    std::random_device seed;
+    std::mt19937 draw(seed());
+    constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = target_ + ".";
+        for (int i = 0; i < 6; ++i) name += letters[draw() % (sizeof letters - 1)];
+        name += ".partial";
+        // 0666 less the user's umask, as any file the user makes.
+        descriptor_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0666);
+        if (descriptor_ >= 0) {
+            partial_ = name;
+            return true;
+        }
+        if (errno != EEXIST) break;
     }
-    // As a file the user made would be (mkstemps makes it private).
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor_, 0666 & ~mask);
-    partial_ = name.data();
-    return true;
+    error = "cannot write in the folder of " + target_ + " (" + std::strerror(errno) + ")";
+    return false;
 }
 
 bool OutputFile::Commit(std::string& error) {
@@ -77,8 +83,10 @@ bool OutputFile::Commit(std::string& error) {
         ::close(descriptor_);
         descriptor_ = -1;
     }
-    if (std::rename(partial_.c_str(), target_.c_str()) != 0) {
-        error = "cannot name the file " + target_ + " (" + std::strerror(errno) + ")";
+    std::error_code ec;
+    fs::rename(partial_, target_, ec);
+    if (ec) {
+        error = "cannot name the file " + target_ + " (" + ec.message() + ")";
         Discard();
         return false;
     }
@@ -92,7 +100,8 @@ void OutputFile::Discard() {
         descriptor_ = -1;
     }
     if (!partial_.empty()) {
-        ::unlink(partial_.c_str());
+        std::error_code ignored;
+        fs::remove(partial_, ignored);
         partial_.clear();
     }
 }

@@ -1,8 +1,8 @@
 // Where a tool writes a file, checked before it draws anything. Never over a device, a
 // FIFO, a socket or a folder; over an existing file only when asked to (-y); through a
 // symlink to its target, and the link stays. The bytes go first to a file of their own in
-// the target's folder, created exclusively, and take the target's name only when they are
-// complete; every way out that is not that removes them.
+// the target's folder, created exclusively (TARGET.xxxxxx.partial), and take the target's
+// name only when they are complete; every way out that is not that removes them.
 #pragma once
 
 #include <optional>

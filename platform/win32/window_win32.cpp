@@ -44,7 +44,9 @@ LRESULT CALLBACK DemoWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 }  // namespace
 
 int CreateDemoWindow(WindowContext& window) {
-    const auto instance = static_cast<HINSTANCE>(window.hinstance);
+    // A tool has no instance handed to it: its module is the instance.
+    const auto instance = window.hinstance ? static_cast<HINSTANCE>(window.hinstance)
+                                           : GetModuleHandleW(nullptr);
     WNDCLASSW windowClass{};
     windowClass.style = 0;
     windowClass.lpfnWndProc = DemoWindowProcedure;
@@ -104,7 +106,10 @@ int CreateDemoWindow(WindowContext& window) {
     format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
     format.iPixelType = PFD_TYPE_RGBA;
     format.cColorBits = 32;
-    format.cDepthBits = 16;
+    // The deepest depth buffer the driver has, as the Linux build gets through SDL: with
+    // 16 bits (Wine's closest match to a request for 16) the title mesh's edges fell
+    // differently against themselves, and the builds must draw the same pictures.
+    format.cDepthBits = 32;
     format.iLayerType = PFD_MAIN_PLANE;
     SetPixelFormat(hdc, ChoosePixelFormat(hdc, &format), &format);
     const HGLRC context = wglCreateContext(hdc);

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The Windows build draws the pictures the Linux build draws: both frame renderers, on the
+# same Mesa software renderer (Wine's OpenGL hands the calls to it), draw a table of moments
+# that covers every scene and phase, and each pair is compared. The goal is identical
+# pixels; the floor is 99.9 % of the pixels within 1/255 and a PSNR of at least 50 dB. Each
+# moment's difference is printed: the share of pixels more than 1/255 apart, the largest
+# difference and the PSNR.
+source "$(dirname "$0")/lib.sh"
+linux=${RENDER_FRAMES:?} windows=${WINDOWS_RENDER_FRAMES:?}
+export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;winealsa.drv,winepulse.drv=d"
+export WINEPREFIX=${WINEPREFIX:-$(dirname "$(dirname "$windows")")/wineprefix}
+start_display
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i > "$E2E_TMP/wineboot.log" 2>&1 || fail "cannot create the Wine prefix"
+    wineserver -w
+fi
+
+# Host times at 60 frames a second: the main sequence starts at 49533, the galaxy at 146533,
+# the outro draws from 184050 and fades over 202050-204050.
+moments=(
+    "1000 the opening's fade-in"        "6000 the title with its growing bar"
+    "20000 the terrain"                 "40000 the mirrored mesh"
+    "55000 the tunnel, first window"    "63000 the tunnel, second window"
+    "79000 the first panel"             "90000 the second panel"
+    "101000 the third panel"            "115000 the gem"
+    "135000 the white phase, a caption" "147000 the galaxy's flash"
+    "165000 the galaxy, settled"        "192000 the outro"
+    "203000 the outro's fade"
+)
+times=$(for m in "${moments[@]}"; do echo "${m%% *}"; done | paste -sd,)
+cd "$E2E_TMP" || fail "no scratch folder"
+"$linux" --at "$times" --out linux > linux.txt || fail "the Linux frame renderer failed"
+wine "$windows" --at "$times" --out windows > windows.txt 2> windows.err \
+    || fail "the Windows frame renderer failed: $(cat windows.err)"
+# The same scenes at the same own times, by the two builds' own accounts.
+diff <(tr -d '\r' < windows.txt) linux.txt > /dev/null \
+    || fail "the builds place the moments differently: $(diff <(tr -d '\r' < windows.txt) linux.txt)"
+
+worst=0
+for m in "${moments[@]}"; do
+    t=$(printf '%06d' "${m%% *}") what=${m#* }
+    a=linux/frame-$t.png b=windows/frame-$t.png
+    [ -f "$b" ] || fail "no Windows picture at ${m%% *} ms"
+    # The largest channel difference at each pixel, then its share above 1/255 and its top.
+    convert "$a" "$b" -compose difference -composite -separate -evaluate-sequence max diff.png
+    share=$(convert diff.png -threshold 0.59% -format '%[fx:mean*100]' info:)
+    largest=$(convert diff.png -format '%[fx:maxima*255]' info:)
+    psnr=$(compare -metric PSNR "$a" "$b" null: 2>&1)
+    if [ "$largest" = 0 ]; then
+        echo "$t ms, $what: identical"
+    else
+        echo "$t ms, $what: $share % of pixels more than 1/255 apart, largest difference $largest/255, PSNR $psnr dB"
+        worst=1
+    fi
+    awk -v s="$share" -v p="$psnr" 'BEGIN { exit !(s <= 0.1 && (p == "inf" || p >= 50)) }' \
+        || fail "the Windows picture at $t ms ($what) differs beyond the floor"
+done
+[ "$worst" = 0 ] && echo "every moment identical"
+echo "wine pictures test passed"

@@ -48,8 +48,9 @@ extern const wchar_t* const demoCaption;
 
 // --- Window and GL context -------------------------------------------------------------
 // Creates the window and a double-buffered RGBA GL compatibility context with a depth
-// buffer of at least 16 bits (the same depth on both backends, for the same pictures), full screen when window.fullscreen is set and the mode can be switched
-// (clearing it otherwise), and makes the context current. Returns 1 on success, 0 when
+// buffer of at least 16 bits (the driver's deepest, alike on both backends, so that they
+// draw the same pictures), full screen when window.fullscreen is set and the mode can be
+// switched (clearing it otherwise), and makes the context current. Returns 1 on success, 0 when
 // no window or context could be made; DemoWindowError then says why, in a few words.
 int CreateDemoWindow(WindowContext& window);
 const char* DemoWindowError();

@@ -37,6 +37,15 @@ std::optional<int64_t> StepMusicSync(MusicSync& sync, const SyncInput& input) {
     }
     sync.fullQueue = std::max(sync.fullQueue, input.queued);
     if (input.queued < sync.fullQueue) return std::nullopt;
+    if (!sync.placed) {
+        // Nothing of the music has been heard yet: no crossfade is needed and no move is
+        // counted.
+        sync.placed = true;
+        sync.recentCount = 0;
+        const int64_t lead = MusicLead(input);
+        if (lead == 0) return std::nullopt;
+        return std::max<int64_t>(0, input.position - lead);
+    }
     sync.recent[static_cast<size_t>(sync.recentCount % resyncWindowFills)] = MusicLead(input);
     if (++sync.recentCount < resyncWindowFills) return std::nullopt;
     const int64_t lead = *std::max_element(sync.recent.begin(), sync.recent.end());

@@ -1,4 +1,6 @@
-// Keeping the music in step with the show clock. The music runs on the sound device's
+// Keeping the music in step with the show clock. When it starts, the music is placed so that
+// what the device will play next is what the clock wants by then: the queue the platform
+// reports is not heard late. The music runs on the sound device's
 // clock and the picture on the system's; whenever the device runs dry (a starved audio
 // thread, a long frame), the music falls behind for good unless it is moved. At every
 // buffer the audio path compares where the music is heard with where the show clock says
@@ -41,6 +43,7 @@ struct MusicSync {
     bool learned = false;    // the usual lead is known
     int64_t usualLead = 0;   // frames heard minus frames due, in step
     bool settling = false;   // a move was made and is to be checked
+    bool placed = false;     // the music's start has been placed against the device's queue
     int jumps = 0;
     double largestJumpMs = 0.0;
 };
@@ -49,7 +52,8 @@ struct MusicSync {
 int64_t MusicLead(const SyncInput& input);
 
 // At a buffer boundary: the frame the channel must move to, so that the music is heard
-// where the show clock says with its usual lead; nothing while in step, paused, not
+// where the show clock says (at its start: with the reported queue taken into account;
+// later: with its usual lead); nothing while in step, paused, not
 // playing, before the music's start, without a known clock, while the device refills, or
 // while the window of leads is filling (the first quarter second teaches the usual lead).
 std::optional<int64_t> StepMusicSync(MusicSync& sync, const SyncInput& input);

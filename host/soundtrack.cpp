@@ -100,15 +100,16 @@ void SoundtrackPlay(SoundSample* sample) {
 }
 
 void SoundtrackPlayFrom(SoundSample* sample, uint32_t frame, double startMs) {
-    // The caller may be about to move the show clock (a seek): wait for it to say so.
-    ForgetClock();
     Locked([&] {
         MixerPlay(mixer, sample);
         MixerSetPosition(mixer, frame);
         musicStartKnown = true;
         musicStartMs = startMs;
+        musicSync.placed = false;
     });
 }
+
+void SoundtrackForgetClock() { ForgetClock(); }
 
 void SoundtrackFollowClock(uint32_t rawNow, uint32_t showTime) {
     followedClock.store(clockKnownBit | (rawNow - showTime));

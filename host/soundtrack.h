@@ -29,6 +29,8 @@ void SoundtrackPlayFrom(SoundSample* sample, uint32_t frame, double startMs);
 // and whenever the clock moves (a seek): the audio thread extrapolates the show time from
 // the last pair to keep the music in step. Never waits for the audio thread.
 void SoundtrackFollowClock(uint32_t rawNow, uint32_t showTime);
+// The show clock is about to move (a seek): the audio thread waits until it is followed.
+void SoundtrackForgetClock();
 // How often the music was moved back into step, and the largest move, so far.
 struct SoundtrackResync {
     int jumps;

@@ -104,6 +104,7 @@ void HoldShowMusic() { musicStarted = 1; }
 
 void SeekShow(double showTime) {
     if (showTime <= 0.0) return;
+    SoundtrackForgetClock();  // followed again once the clock stands at the seek's time
     ShowReplay replay;
     ReplayUntil(replay, showTime);
     // The frame loop's clock goes on from the seeked time.

@@ -1,8 +1,9 @@
 // Windows backend: audio output through waveOut, fed by the mixer on a thread of its own.
-// Sixteen buffers of about 23 ms circulate; the thread refills each as the device returns
+// Eight buffers of about 23 ms circulate; the thread refills each as the device returns
 // it, calling the fill routine under the same lock that the host takes for its changes. A
-// device behind a sound server (Wine's) ran dry every few seconds with four; with a third
-// of a second queued, a stall of the thread that long goes unheard. At exit the thread is
+// device behind a sound server (Wine's) ran dry every few seconds with four; with a fifth
+// of a second queued, a stall of the thread that long goes unheard, and the music's start,
+// placed against the queue, loses no more than that. At exit the thread is
 // stopped and the device closed before the process tears down what they use.
 #include <windows.h>
 #include <mmsystem.h>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int bufferCount = 16;
+constexpr int bufferCount = 8;
 constexpr uint32_t bufferFrames = 1024;
 
 struct WaveOut {

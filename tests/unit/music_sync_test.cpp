@@ -28,6 +28,7 @@ SyncInput InStep(int64_t usualLead) {
 
 MusicSync Learned(int64_t usualLead) {
     MusicSync sync;
+    sync.placed = true;
     sync.learned = true;
     sync.usualLead = usualLead;
     return sync;
@@ -96,6 +97,7 @@ TEST(MusicSync, LearnsTheUsualLeadAndIgnoresALateBuffer) {
     // buffer that comes late (a smaller lead), or one of a burst that comes at once (a
     // larger one), is no loss as long as the window holds a healthy one.
     MusicSync sync;
+    sync.placed = true;
     SyncInput in = InStep(0);
     const int64_t due = in.position - in.queued;
     for (int fill = 0; fill < 5 * resyncWindowFills; ++fill) {
@@ -139,6 +141,26 @@ TEST(MusicSync, FinishesAMoveOnceTheDeviceHasSettled) {
         // And then it stays put.
         EXPECT_FALSE(FeedWindow(sync, in, inStep, 0, c.name)) << c.name;
     }
+}
+
+TEST(MusicSync, PlacesTheMusicsStartAgainstTheDevicesQueue) {
+    // The music starts with a third of a second of silence queued before it: it is placed
+    // that far on, so that it is not heard late. That is its start, not a move.
+    MusicSync sync;
+    SyncInput in;
+    in.playing = true;
+    in.clockKnown = true;
+    in.startMs = 4016.0;
+    in.showMs = 4030.0;  // the first buffer after the start, 14 ms later
+    in.position = 0;
+    in.queued = 15 * 1024;
+    const int64_t due = 617;  // 14 ms at 44100 Hz
+    EXPECT_EQ(StepMusicSync(sync, in), due + in.queued);
+    EXPECT_EQ(sync.jumps, 0);
+    // Then the window fills and teaches the lead, without moving anything.
+    in.position = due + in.queued;
+    for (int fill = 0; fill < resyncWindowFills; ++fill) EXPECT_FALSE(StepMusicSync(sync, in));
+    EXPECT_EQ(sync.usualLead, 0);
 }
 
 TEST(Mixer, AJumpCrossesOverWithoutAClickAndKeepsTheVolume) {

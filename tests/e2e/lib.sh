@@ -107,10 +107,10 @@ start_pulse() {
     wait_until 10 pactl info > /dev/null 2>&1 || fail "PulseAudio did not start: $(cat "$dir/log")"
 }
 
-# record_start FILE: records what the null sink plays, 16-bit stereo at 44100 Hz;
-# record_stop ends the recording.
+# record_start FILE: records what the null sink plays, 16-bit stereo at 44100 Hz, in small
+# pieces, so that the file's length follows the sink's clock; record_stop ends the recording.
 record_start() {
-    parec -d show.monitor --format=s16le --rate=44100 --channels=2 --raw > "$1" &
+    parec -d show.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=10 > "$1" &
     RECORD_PID=$!
     E2E_PIDS+=($RECORD_PID)
 }

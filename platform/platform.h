@@ -126,6 +126,11 @@ const TweakRowView& TweakRow(int row);
 // paused span, the music playing on. The backend then hides the editor and posts the quit
 // message that ends the editor's loop.
 void ResumeShowClock();
+// The editor's loop took the main window's quit: the show is ending, so it leaves the paused
+// state (its clock moved on by the paused span, the music still paused), and no message that
+// reaches the frame loop before the quit opens the editor again. The backend then hides the
+// editor and posts the quit message again for the frame loop.
+void EndPauseForQuit();
 
 // --- Failure and asked-for text ------------------------------------------------------------
 // Tells the person who started the show, in one line, why it cannot run: on stderr, and

@@ -208,8 +208,21 @@ bool CommitTweakRow(int row, const wchar_t* text) {
     return true;
 }
 
-void ResumeShowClock() {
+namespace {
+
+void LeavePause() {
     demoHost.paused = 0;
     demoHost.clockBase += DemoTime() - demoHost.pauseStart;  // wraps with the clock
+}
+
+}  // namespace
+
+void ResumeShowClock() {
+    LeavePause();
     SoundtrackSetPaused(0);
+}
+
+void EndPauseForQuit() {
+    // The music stays paused: the show is ending, and nothing of it should sound again.
+    LeavePause();
 }

@@ -213,6 +213,7 @@ int OpenTweakEditor(WindowContext& window) {
     if (!editor.resumed) {
         // The main window asked to quit: the show ends instead of staying paused.
         SDL_HideWindow(editor.window);
+        EndPauseForQuit();
         PostDemoQuit();
     }
     return 1;

@@ -83,6 +83,7 @@ int OpenTweakEditor(WindowContext& window) {
     if (!resumed) {
         // The main window asked to quit: the show ends instead of staying paused.
         ShowWindow(dialog, SW_HIDE);
+        EndPauseForQuit();
         PostQuitMessage(0);
     }
     return 1;

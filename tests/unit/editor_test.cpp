@@ -192,4 +192,38 @@ TEST(EditorClock, PausingAndResumingMovesTheClockByThePause) {
     demoHost = DemoHost();
 }
 
+TEST(EditorClock, AQuitTakenByTheEditorEndsTheShowWithoutOpeningItAgain) {
+    // Escape in the main window while paused: the editor's loop takes the quit, and a key's
+    // release reaches the frame loop before the quit posted again.
+    ResetFake();
+    static SoundSample music;
+    music.pcm.assign(2 * 1000, 100);
+    SoundtrackPlay(&music);
+    demoHost = DemoHost();
+    demoHost.showEndTime = showLengthMs;
+    demoHost.clockBase = 70000 - 12345;
+    // The pause, the paused frame, the quit, the frame drawn on the way out, one to spare.
+    fake.clock = {70000, 70100, 75000, 75016, 75033};
+    WindowMessage space;
+    space.kind = MessageKind::Char;
+    space.code = 32;
+    DemoWndProc(space);
+    fake.editorLoop = [] {
+        if (fake.editorOpens > 1) return;  // opened again: the fault this test is about
+        WindowMessage release;
+        release.kind = MessageKind::KeyDown;
+        fake.queue.push_back(release);
+        EndPauseForQuit();
+        PostDemoQuit();
+    };
+    RunFrameLoop(demoHost);
+    EXPECT_EQ(fake.editorOpens, 1);
+    EXPECT_EQ(demoHost.paused, 0);
+    EXPECT_TRUE(SoundtrackMixer().paused) << "nothing of the music sounds again";
+    // The one frame drawn on the way out stands where the show was paused, not 5 s on.
+    ASSERT_EQ(fake.titles.size(), 1u);
+    EXPECT_EQ(fake.titles[0].rfind(std::wstring(demoCaption) + L"  12361  ", 0), 0u);
+    demoHost = DemoHost();
+}
+
 }  // namespace

@@ -56,6 +56,7 @@ uint32_t AudioFramesQueued() { return 0; }
 
 int OpenTweakEditor(WindowContext&) {
     ++fake.editorOpens;
+    if (fake.editorLoop) fake.editorLoop();
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct FakePlatform {
     int editorOpens = 0;
     int audioLocks = 0;
     bool editorVisible = false;
+    std::function<void()> editorLoop;      // what the editor's loop does, if anything
     std::vector<WindowMessage> dispatched;
     std::vector<std::wstring> titles;
 };

@@ -36,6 +36,8 @@ struct Editor {
     bool resumed = false;      // the close path ran: the quit message was its own
     bool focusFirst = false;   // the first box takes the keyboard when the editor opens
     int activeRow = -1;        // the box being edited in the last frame, if any
+    bool textSinceDraw = false;  // typed text given to ImGui that no frame has taken yet
+    WindowContext* show = nullptr;  // the show's window, whose context each draw restores
     char boxes[tweakRowCount][boxChars] = {};
     std::deque<SDL_Event> pending;  // the editor window's events, not yet given to ImGui
 };
@@ -74,6 +76,8 @@ void ResumeShow() {
 
 void EditorEvent(const SDL_Event& event) { editor.pending.push_back(event); }
 
+void DrawEditor(WindowContext& window);
+
 // Gives one event to the editor; true when it is a key or button that ImGui must see in a
 // frame of its own: this ImGui keeps only whether a key is down, so a press and release
 // between two frames would be lost.
@@ -81,9 +85,13 @@ bool FeedEditor(const SDL_Event& event) {
     // Escape and the close box resume, whatever box has the keyboard.
     if ((event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) ||
         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        // A character typed just before reaches its box only in a frame: "90" and a quick
+        // Escape would otherwise commit "9".
+        if (editor.textSinceDraw) DrawEditor(*editor.show);
         ResumeShow();
         return true;
     }
+    if (event.type == SDL_TEXTINPUT) editor.textSinceDraw = true;
     ImGui_ImplSDL2_ProcessEvent(&event);
     return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP ||
            event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
@@ -164,6 +172,7 @@ void DrawEditor(WindowContext& window) {
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     SDL_GL_SwapWindow(editor.window);
+    editor.textSinceDraw = false;
     // Back to the show's context, which the frame loop and the show rely on.
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window.hwnd), window.hglrc);
 }
@@ -178,6 +187,7 @@ int OpenTweakEditor(WindowContext& window) {
         return 1;
     }
     window.editorWindow = editor.window;
+    editor.show = &window;
     for (int row = 0; row < tweakRowCount; ++row) SetBox(row, FillTweakRow(row).cells[cellValue]);
     FinishTweakFill();
     editor.resumed = false;

@@ -2,8 +2,10 @@
 # The variable editor on Linux: Space pauses the show and opens "Edit Demo Variables" while
 # the title's show time stands still; 90 typed into RotY's box and a Tab commit it with a
 # beep (200 Hz in the disk driver's output; without a track it is the only sound); Escape
-# in the editor resumes with the show time going on from where it stopped; and Escape in
-# the main window while the editor is open ends the show with status 0.
+# in the editor resumes with the show time going on from where it stopped; a value typed
+# with Escape pressed before its last key is let go still commits whole (RotZ as 37, read
+# from what the test build reports at exit); and Escape in the main window while the editor
+# is open ends the show with status 0.
 # EDITOR_SHOT=FILE keeps a picture of the editor after the edit.
 source "$(dirname "$0")/lib.sh"
 start_display
@@ -33,13 +35,26 @@ resumed=$(title_time)
 echo "paused at $paused ms, resumed at $resumed ms"
 [ "$resumed" -lt $(( paused + 2000 )) ] || fail "the show time jumped by the pause: $paused, then $resumed"
 
+# Two Tabs to RotZ's box; "37" with Escape pressed while 7 is still down: the 7 reaches the
+# box in the same instant as the Escape.
 press space
 wait_until 10 has_editor || fail "Space did not open the editor again"
+xdotool windowactivate --sync "$(editor_window)" > /dev/null 2>&1
+xdotool key Tab Tab 3
+xdotool keydown --delay 0 7 Escape
+xdotool keyup --delay 0 7 Escape
+wait_until 10 no_editor || fail "the quick Escape did not close the editor"
+
+press space
+wait_until 10 has_editor || fail "Space did not open the editor a third time"
 # Escape in the main window, with the editor open: the operator clicks the main window.
 focus_show
 xdotool key Escape
 wait_exit 10
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Escape while paused"
+committed=$(sed -n 's/^variables: //p' "$E2E_TMP/stderr")
+echo "committed: $committed"
+[[ "$committed" == *"RotY 90 RotZ 37 "* ]] || fail "the editor committed '$committed', not RotY 90 and RotZ 37"
 
 # The output's first sound: 40 ms of it, from where it rises above 1 % of full scale.
 beep() {

@@ -94,6 +94,6 @@ fi
 
 play dropout 26000:300
 check_in_step dropout 23
-# The Windows build holds a third of a second of sound, which may outlast the dropout.
+# The Windows build holds a fifth of a second of sound, which may outlast the dropout.
 [ -n "${WINDOWS_EXE:-}" ] || [ "$moves" -ge 1 ] || fail "the music was not moved after the dropout"
 echo "music sync test passed for $what"

@@ -1,14 +1,17 @@
-// Test builds only: the show with its sound starved once, on purpose, as a busy machine
-// starves it. TOLLENVARINE_AUDIO_DROPOUT=AT_MS:LENGTH_MS makes the audio thread stop
-// delivering for LENGTH_MS as soon as the show time passes AT_MS; the device runs dry
-// meanwhile. At exit the program says on stderr how often the music was moved back into
-// step, so that tests can count the moves of a healthy run too.
+// Test builds only: the show with hooks that tests need.
+//   - Its sound starved once, on purpose, as a busy machine starves it:
+//     TOLLENVARINE_AUDIO_DROPOUT=AT_MS:LENGTH_MS makes the audio thread stop delivering for
+//     LENGTH_MS as soon as the show time passes AT_MS; the device runs dry meanwhile.
+//   - At exit it says on stderr how often the music was moved back into step, so that tests
+//     can count the moves of a healthy run too, and the show variables' values, so that
+//     tests can see what the editor committed.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "host/soundtrack.h"
+#include "show/show.h"
 
 namespace {
 
@@ -22,9 +25,10 @@ void StarveOnce(double showMs) {
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(dropoutLengthMs));
 }
 
-void ReportResyncs() {
+void ReportAtExit() {
     const SoundtrackResync resync = SoundtrackResyncs();
     std::fprintf(stderr, "resync: %d moves, the largest %.1f ms\n", resync.jumps, resync.largestMs);
+    std::fprintf(stderr, "variables: RotX %g RotY %g RotZ %g dvf1 %g\n", RotX, RotY, RotZ, dvf1);
 }
 
 [[maybe_unused]] const bool installed = [] {
@@ -32,7 +36,7 @@ void ReportResyncs() {
         if (std::sscanf(setting, "%lf:%lf", &dropoutAtMs, &dropoutLengthMs) != 2) dropoutAtMs = -1.0;
     }
     audioBufferHook = StarveOnce;
-    std::atexit(ReportResyncs);
+    std::atexit(ReportAtExit);
     return true;
 }();
 

@@ -78,13 +78,15 @@ Bytes BakeRingSkin() {
                 turb += amp * std::fabs(Noise2Periodic(u * period, v * period, period, 200 + uint32_t(o)));
                 amp *= 0.5;
             }
-            // Marble veins: a periodic sine bent by the turbulence.
+            // Marble veins: a periodic sine bent by the turbulence. The skin is lit with a
+            // warm colour under a strong ambient and then glows: a dark body keeps its
+            // mottling and veins visible after that, where a pale one turns flat white.
             double vein = std::fabs(std::sin(kPi * (2 * u + 3 * v + 2.2 * turb)));
             double fineVein = std::fabs(std::sin(kPi * (5 * u - 2 * v + 3.5 * turb)));
-            Rgb c = Mix(Hex(0xe9e6ff), Hex(0xc9c2f2), turb * 0.8);
-            c = Mix(c, Hex(0x5a3a9a), std::pow(1 - vein, 10) * 0.9);
-            c = Mix(c, Hex(0x8a6ad0), std::pow(1 - fineVein, 16) * 0.6);
-            c = Mix(c, Hex(0xffffff), std::pow(1 - vein, 40));
+            Rgb c = Mix(Hex(0x9a82a0), Hex(0x3a2e52), SmoothStep(0.25, 1.1, turb));
+            c = Mix(c, Hex(0x140a26), std::pow(1 - vein, 8) * 0.9);
+            c = Mix(c, Hex(0x3c2466), std::pow(1 - fineVein, 14) * 0.7);
+            c = Mix(c, Hex(0xc8b4dc), std::pow(1 - vein, 40) * 0.8);
             img.At(x, y) = {float(c.x), float(c.y), float(c.z), 1.0f};
         }
     return ToBytes(img, 3);

@@ -3,6 +3,7 @@
 // that two runs write the same bytes. Needs a display; RENDER_FRAMES names the tool and
 // FRAMES_OUT a scratch directory whose sub-directories it deletes and rewrites.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +66,17 @@ std::pair<int, int> PngSize(const fs::path& path) {
         return value;
     };
     return {word(16), word(20)};
+}
+
+// The picture's RGB bytes, row by row; empty when it cannot be read.
+std::vector<unsigned char> PngPixels(const fs::path& path) {
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    return pixels;
 }
 
 class FrameRenderer : public ::testing::Test {
@@ -152,6 +164,44 @@ TEST_F(FrameRenderer, SeekingGivesThePictureThatPlayingGives) {
         const std::string b = ReadBytes(Out("played-" + at) / name);
         ASSERT_GT(a.size(), 1000u);
         EXPECT_TRUE(a == b) << "the picture differs";
+    }
+}
+
+TEST_F(FrameRenderer, GalaxyShapesNearTheCameraShowTheirSkin) {
+    // A ring shape near the camera is lit warm under a strong ambient and then glows: it
+    // must show its skin and shading, not a flat white silhouette, while the picture stays
+    // bright. At moments after the flash when shapes fill much of the view: at most 3 % of
+    // the pixels white in all three channels (250 or more), and a mean of at least 40.
+    const struct {
+        const char* at;
+        const char* what;
+    } moments[] = {{"149000", "a shape at the lower right"},
+                   {"155000", "the spiked shape filling the left"},
+                   {"168000", "a disc at the upper right"},
+                   {"173000", "the rings in front"}};
+    std::string times;
+    for (const auto& moment : moments) {
+        if (!times.empty()) times += ',';
+        times += moment.at;
+    }
+    ASSERT_EQ(RenderFrames(times, "60", Out("galaxy")).status, 0);
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(std::string(moment.at) + " ms, " + moment.what);
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06lu.png", std::stoul(moment.at));
+        const std::vector<unsigned char> pixels = PngPixels(Out("galaxy") / name);
+        ASSERT_EQ(pixels.size(), 1024u * 768u * 3u);
+        size_t white = 0;
+        double sum = 0.0;
+        for (size_t i = 0; i < pixels.size(); i += 3) {
+            if (pixels[i] >= 250 && pixels[i + 1] >= 250 && pixels[i + 2] >= 250) ++white;
+            sum += pixels[i] + pixels[i + 1] + pixels[i + 2];
+        }
+        const double whiteShare = 100.0 * static_cast<double>(white) / (1024.0 * 768.0);
+        const double mean = sum / static_cast<double>(pixels.size());
+        EXPECT_LE(whiteShare, 3.0) << "per cent saturated white";
+        EXPECT_GE(mean, 40.0) << "the picture's mean";
+        std::printf("%s ms: %.2f %% saturated white, mean %.1f\n", moment.at, whiteShare, mean);
     }
 }
 

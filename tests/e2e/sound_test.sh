@@ -141,13 +141,16 @@ check_marks() {
     [ -z "$fault" ] || fail "the music is not in step ($name): $fault"
 }
 
-# tone SHOW-MS: the tone's frequency over 400 ms of the recording from that show time.
+# tone SHOW-MS: the tone's frequency from that show time: the median of five 100 ms stretches
+# 150 ms apart, so that a move of the music (a crossfade) in one of them does not count.
 tone() {
-    local at from
+    local at from k
     at=$(place)
-    from=$(awk -v at="$at" -v t="$1" 'BEGIN { split(at, p, " "); printf "%.3f", (t - (p[1] - p[2])) / 1000 }')
-    sox -t raw -r 44100 -e signed -b 16 -c 2 "$RAW" -n remix 1 trim "$from" 0.4 stat 2>&1 \
-        | awk -F: '/Rough +frequency/ { gsub(/ /, "", $2); print $2 }'
+    for k in 0 1 2 3 4; do
+        from=$(awk -v at="$at" -v t="$1" -v k="$k" 'BEGIN { split(at, p, " "); printf "%.3f", (t + 150 * k - (p[1] - p[2])) / 1000 }')
+        sox -t raw -r 44100 -e signed -b 16 -c 2 "$RAW" -n remix 1 trim "$from" 0.1 stat 2>&1 \
+            | awk -F: '/Rough +frequency/ { gsub(/ /, "", $2); print $2 }'
+    done | sort -g | sed -n 3p
 }
 # near VALUE EXPECTED PERCENT
 near() { awk -v v="$1" -v e="$2" -v p="$3" 'BEGIN { exit !(v != "" && v >= e * (1 - p / 100) && v <= e * (1 + p / 100)) }'; }
@@ -172,7 +175,7 @@ echo "from the start: the set-up took $setup ms; the music started with the fram
     || fail "the music began at show time ${onset:-never}, not with the frame at $started ms"
 awk -v m="$loudest_before" 'BEGIN { exit !(m < 0.001) }' || fail "sound before the music"
 check_marks start "$started" 1 4
-freq=$(tone $((started + 2200)))
+freq=$(tone $((started + 2150)))
 echo "from the start: second 2 of the track sounds at $freq Hz"
 near "$freq" 220 3 || fail "the track is not at its own pitch: $freq Hz for 220"
 

@@ -6,11 +6,12 @@
 # A run whose audio thread is starved for 300 ms (a test build's hook) is back in step half
 # a second later and stays there. A healthy run of the Linux build makes no move at all and
 # stays in step; under Wine a healthy run is measured and reported (see below).
-#   Under Wine the bound is 100 ms, not 40: Wine's sound path (waveOut over its audio
-# client over PulseAudio) loses some tens of milliseconds of sound on a stall of the feeding
-# thread even with buffers queued, and neither its position report nor its returned buffers
-# show the loss, so no player over waveOut can see it to mend it. What the bound still
-# catches: a stall that is not mended (300 ms), and sound that drifts away over the run.
+#   Under Wine the bound is 150 ms, not 40: Wine's sound path (waveOut over its audio
+# client over PulseAudio) loses sound on a stall of the feeding thread, some tens of
+# milliseconds even with buffers queued and up to a hundred when the stall outlasts the
+# fifth of a second queued, and neither its position report nor its returned buffers show
+# the loss, so no player over waveOut can see it to mend it. What the bound still catches:
+# a stall that is not mended (300 ms), and sound that drifts away over the run.
 #   SHOW_BIN: the show's test build (with the hook); WINDOWS_EXE, when set, runs that
 #   build's Windows counterpart under Wine instead.
 source "$(dirname "$0")/lib.sh"
@@ -70,7 +71,7 @@ offsets() {
 # check_in_step NAME FROM: fails when an offset from track second FROM on is beyond the
 # bound.
 bound=40
-[ -n "${WINDOWS_EXE:-}" ] && bound=100
+[ -n "${WINDOWS_EXE:-}" ] && bound=150
 check_in_step() {
     local result
     result=$(offsets "$1" "$2") || fail "$result ($1)"

@@ -65,9 +65,11 @@ record_stop
 
 # The track's marks: each second's place in the recording, against the first one's. (The
 # null sink's pace and the show clock may part by a tenth of a millisecond a second; the
-# music follows the show clock, so it may be moved once by the 30 ms that adds up to.)
+# music follows the show clock, so it may be moved once by the 30 ms that adds up to.) The
+# music starts placed against the device's queue, a little into its first second, so its
+# onset, a click of its own, may read as a mark of second 0: the marks count from second 1.
 "$POSITION_TRACK" read "$raw" > "$E2E_TMP/marks"
-awk '$2 <= 193 { off = ($1 - $2) * 1000; if (n++ == 0) first = off; d = off - first
+awk '$2 >= 1 && $2 <= 193 { off = ($1 - $2) * 1000; if (n++ == 0) first = off; d = off - first
                  if (d > worst || -d > worst) worst = (d < 0 ? -d : d); last = d; seen++ }
      END { printf "music against the show clock: %d marks to 197 s of show time, the largest offset %.1f ms, the last %.1f ms\n", seen, worst, last
            exit !(seen >= 180 && worst <= 40) }' "$E2E_TMP/marks" \

@@ -1,6 +1,7 @@
 # Toolchain for the Windows x86_64 cross build with Debian's MinGW-w64 (posix thread model, so
 # std::thread and std::mutex exist). Finds target libraries only in the MinGW sysroot and in the
-# prefix from scripts/build-windows-deps.sh; links statically so the exe needs no MinGW DLLs.
+# prefix from scripts/build-windows-deps.sh; links statically so the exe needs no MinGW DLLs,
+# only libmpg123-0.dll, which the build puts beside it.
 # Usage: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTOLLENVARINE_WINDOWS_DEPS=<prefix>
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -24,7 +25,7 @@ if(NOT TOLLENVARINE_WINDOWS_DEPS)
   set(TOLLENVARINE_WINDOWS_DEPS "${_deps}" CACHE PATH
       "Prefix with the cross-built GLEW and libmpg123 (printed by scripts/build-windows-deps.sh)")
 endif()
-if(NOT EXISTS "${TOLLENVARINE_WINDOWS_DEPS}/lib/libmpg123.a")
+if(NOT EXISTS "${TOLLENVARINE_WINDOWS_DEPS}/lib/libmpg123.dll.a")
   message(FATAL_ERROR "No cross-built libraries in '${TOLLENVARINE_WINDOWS_DEPS}'; "
                       "run scripts/build-windows-deps.sh and pass the prefix it prints as "
                       "-DTOLLENVARINE_WINDOWS_DEPS=<prefix>")
@@ -43,6 +44,7 @@ set(ENV{PKG_CONFIG_LIBDIR} "${TOLLENVARINE_WINDOWS_DEPS}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 unset(ENV{PKG_CONFIG_SYSROOT_DIR})
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# No link time in the executables' headers, so that a build is the same bytes every time.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds static GLEW, libmpg123, zlib and libpng for the Windows x86_64 build from
-# Debian's own source packages (apt-get source) into a cached prefix; prints that prefix as
+# Cross-builds static GLEW, zlib and libpng and the libmpg123 DLL for the Windows x86_64
+# build from Debian's own source packages (apt-get source) into a cached prefix, with their
+# licences (share/licences) and libmpg123's source (share/sources); prints that prefix as
 # the last line. (zlib and libpng are for the Windows frame renderer's pictures.)
 # Installs no packages and never touches /etc/apt: deb-src lines live in a private apt state.
 # Usage: scripts/build-windows-deps.sh [--rebuild]   (cache: $TOLLENVARINE_DEPS_CACHE or
@@ -23,7 +24,7 @@ esac
 Say() { echo "windows-deps: $*" >&2; }
 Die() { Say "error: $*"; exit 1; }
 
-for tool in "$cc" "$host-ar" "$host-ranlib" apt-get dpkg-source dpkg-parsechangelog make patch tar bzip2 xz flock; do
+for tool in "$cc" "$host-ar" "$host-ranlib" "$host-strip" apt-get dpkg-source dpkg-parsechangelog make patch tar bzip2 xz flock; do
     command -v "$tool" > /dev/null || Die "'$tool' is missing; run scripts/setup.sh first"
 done
 
@@ -205,20 +206,34 @@ if(PACKAGE_FIND_VERSION VERSION_GREATER PACKAGE_VERSION)
 endif()
 EOF
 
-# Only libmpg123 is built: we decode and play through the platform layer ourselves.
+# Only libmpg123 is built: we decode and play through the platform layer ourselves. It is
+# LGPL 2.1, so it is a DLL beside the show that a user may replace, not linked in; its
+# source as built goes with it.
 Say "building libmpg123 $mpg123Version"
 mkdir -p "$work/mpg123-build"
 (cd "$work/mpg123-build" &&
-    "$mpg123/configure" --host=$host CC="$cc" CFLAGS=-O2 --prefix=/ \
-        --enable-static --disable-shared --disable-modules --with-cpu=x86-64 \
+    "$mpg123/configure" --host=$host CC="$cc" CFLAGS=-O2 LDFLAGS=-Wl,--no-insert-timestamp \
+        --prefix=/ --enable-shared --disable-static --disable-modules --with-cpu=x86-64 \
         --with-audio=dummy --disable-network --disable-dependency-tracking &&
     make -j2 src/libmpg123/libmpg123.la) >> "$log" 2>&1
-cp "$work/mpg123-build/src/libmpg123/.libs/libmpg123.a" "$stage/lib/"
+mkdir -p "$stage/bin"
+cp "$work/mpg123-build/src/libmpg123/.libs/libmpg123-0.dll" "$stage/bin/"
+"$host-strip" --strip-unneeded "$stage/bin/libmpg123-0.dll"
+cp "$work/mpg123-build/src/libmpg123/.libs/libmpg123.dll.a" "$stage/lib/"
 cp "$work/mpg123-build/src/libmpg123/mpg123.h" "$mpg123/src/libmpg123/fmt123.h" "$stage/include/"
-# Static-only prefix, so the private link flags (-lshlwapi) belong in Libs.
-private=$(sed -n 's/^Libs\.private:[[:space:]]*//p' "$work/mpg123-build/libmpg123.pc")
 sed -e 's|^prefix=.*|prefix=${pcfiledir}/../..|' -e '/^Libs\.private:/d' \
-    -e "s|^Libs:.*|& $private|" "$work/mpg123-build/libmpg123.pc" > "$stage/lib/pkgconfig/libmpg123.pc"
+    "$work/mpg123-build/libmpg123.pc" > "$stage/lib/pkgconfig/libmpg123.pc"
+mkdir -p "$stage/share/sources/mpg123"
+for file in $(awk '/^Files:/ {on = 1; next} /^[^ ]/ {on = 0} on {print $3}' \
+                  "$work/src/mpg123_${mpg123Version#*:}.dsc") "mpg123_${mpg123Version#*:}.dsc"; do
+    [ -f "$work/src/$file" ] && cp "$work/src/$file" "$stage/share/sources/mpg123/"
+done
+
+# The licences of what goes into the Windows build or beside it, as Debian ships them.
+mkdir -p "$stage/share/licences"
+cp "$glew/debian/copyright" "$stage/share/licences/glew.txt"
+cp "$mpg123/debian/copyright" "$stage/share/licences/libmpg123.txt"
+cp "$mpg123/COPYING" "$stage/share/licences/libmpg123-COPYING.txt"
 
 Say "building zlib $zlibVersion"
 # Debian's tarball has no Windows makefile; the library is its sources, compiled as they are.

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Makes the release packages of this checkout in dist/:
+#   tollenvarine-X.Y.Z-windows-x64.zip   Tollenvarine/ with the show, libmpg123-0.dll, a
+#                                         README.txt, the stand-in score in Data/ and the
+#                                         third-party licences (and libmpg123's source)
+#   tollenvarine_X.Y.Z_amd64.deb          made by CPack (cmake/packaging.cmake)
+#   SHA256SUMS
+# Builds what is missing first (the release and the Windows builds). Every time stamp is
+# the last commit's, so two runs on the same commit give the same bytes.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+export TZ=UTC LC_ALL=C
+
+"$root/scripts/setup.sh" release > /dev/null
+exe=$("$root/scripts/build-windows.sh" | tail -n1)
+deps=$("$root/scripts/build-windows-deps.sh" | tail -n1)
+build=$root/build/release
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || { echo "package: no project version in $build" >&2; exit 1; }
+
+dist=$root/dist
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+rm -rf "$dist"
+mkdir -p "$dist"
+
+# The Debian package.
+(cd "$build" && cpack -G DEB -B "$work/deb" > "$work/cpack.log") \
+    || { cat "$work/cpack.log" >&2; exit 1; }
+deb=tollenvarine_${version}_amd64.deb
+cp "$work/deb/$deb" "$dist/"
+
+# The Windows folder: its files, then one time stamp and fixed modes for all, sorted into
+# the zip without extra fields or directory entries.
+folder=$work/zip/Tollenvarine
+mkdir -p "$folder/Data" "$folder/licences/libmpg123-source"
+cp "$exe" "$deps/bin/libmpg123-0.dll" "$folder/"
+sed -e "s/@PROJECT_VERSION@/$version/" -e 's/$/\r/' "$root/packaging/README-windows.txt" \
+    > "$folder/README.txt"
+cp "$build/stand-in/Data/Brennwald_Spot.mp3" "$folder/Data/"
+cp "$deps"/share/licences/* "$folder/licences/"
+cp "$deps"/share/sources/mpg123/* "$folder/licences/libmpg123-source/"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$folder/licences/gcc-runtime-libraries.txt"
+cp /usr/share/doc/mingw-w64-common/copyright "$folder/licences/mingw-w64-runtime.txt"
+cp /usr/share/doc/fonts-dejavu-core/copyright "$folder/licences/dejavu-fonts.txt"
+find "$work/zip" -type d -exec chmod 755 {} +
+find "$work/zip" -type f -exec chmod 644 {} +
+chmod 755 "$folder/tollenvarine.exe" "$folder/libmpg123-0.dll"
+find "$work/zip" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+zip=tollenvarine-${version}-windows-x64.zip
+(cd "$work/zip" && find Tollenvarine -type f | sort | zip -X -D -q -@ "$dist/$zip")
+
+(cd "$dist" && sha256sum "$zip" "$deb" > SHA256SUMS)
+cat "$dist/SHA256SUMS"

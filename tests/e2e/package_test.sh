@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The release packages (scripts/package.sh): two runs on the same commit give the same
+# bytes; the .deb installs with what it needs, plays from an empty directory and ends by
+# itself, and is removed without a file of ours left behind; the zip, unpacked into an
+# empty folder and started there under Wine, finds its stand-in score and ends by itself.
+# Installs and removes a package on this machine: run it where that is allowed (CI runs as
+# root; otherwise through sudo).
+source "$(dirname "$0")/lib.sh"
+root=$(cd "$(dirname "$0")/../.." && pwd)
+sudo=""
+[ "$(id -u)" = 0 ] || sudo="sudo -n"
+
+"$root/scripts/package.sh" > "$E2E_TMP/first.txt" 2> "$E2E_TMP/package.log" \
+    || fail "scripts/package.sh failed: $(tail -n 20 "$E2E_TMP/package.log")"
+"$root/scripts/package.sh" > "$E2E_TMP/second.txt" 2>> "$E2E_TMP/package.log" \
+    || fail "scripts/package.sh failed the second time: $(tail -n 20 "$E2E_TMP/package.log")"
+echo "first run:"; cat "$E2E_TMP/first.txt"
+cmp -s "$E2E_TMP/first.txt" "$E2E_TMP/second.txt" \
+    || fail "two runs gave different packages: $(cat "$E2E_TMP/second.txt")"
+deb=$(ls "$root"/dist/tollenvarine_*_amd64.deb)
+zip=$(ls "$root"/dist/tollenvarine-*-windows-x64.zip)
+(cd "$root/dist" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not hold"
+echo "the .deb: $(stat -c %s "$deb") bytes; Depends: $(dpkg-deb -f "$deb" Depends)"
+echo "the zip: $(stat -c %s "$zip") bytes"
+
+# The .deb, installed with what it needs.
+dpkg -s tollenvarine > /dev/null 2>&1 && fail "tollenvarine is installed already"
+trap '$sudo apt-get remove -y -qq tollenvarine > /dev/null 2>&1; cleanup' EXIT
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" > "$E2E_TMP/apt.log" 2>&1 \
+    || fail "apt-get could not install the package: $(tail -n 20 "$E2E_TMP/apt.log")"
+dpkg -L tollenvarine > "$E2E_TMP/files"
+for path in /usr/games/tollenvarine /usr/bin/tollenvarine-capture /usr/bin/tollenvarine-render-frames \
+            /usr/share/man/man6/tollenvarine.6.gz /usr/share/doc/tollenvarine/copyright \
+            /usr/share/doc/tollenvarine/README.md /usr/share/tollenvarine/Data/Brennwald_Spot.mp3; do
+    grep -qx "$path" "$E2E_TMP/files" || fail "the package lacks $path"
+done
+version=$(dpkg-deb -f "$deb" Version)
+# Debian's path for users: /usr/games is on it.
+[ "$(PATH=/usr/local/bin:/usr/bin:/bin:/usr/games tollenvarine --version)" = "tollenvarine $version" ] \
+    || fail "tollenvarine --version from the path printed something else"
+start_display
+mkdir "$E2E_TMP/empty"
+SHOW_BIN=/usr/games/tollenvarine
+SHOW_ARGS=(--from 206)
+( cd "$E2E_TMP/empty" && exec env SDL_AUDIODRIVER=dummy "$SHOW_BIN" "${SHOW_ARGS[@]}" ) \
+    > "$E2E_TMP/stdout" 2> "$E2E_TMP/stderr" &
+SHOW_PID=$!
+E2E_PIDS+=($SHOW_PID)
+wait_exit 60
+[ "$EXIT_STATUS" = 0 ] || fail "the installed show ended with status $EXIT_STATUS"
+grep -q "cannot play" "$E2E_TMP/stderr" && fail "the installed show did not find its stand-in score"
+[ -z "$(ls -A "$E2E_TMP/empty")" ] || fail "the show left files in the directory it was started in"
+$sudo apt-get remove -y -qq tollenvarine > "$E2E_TMP/apt.log" 2>&1 || fail "apt-get remove failed"
+while read -r path; do
+    [ -d "$path" ] && continue  # directories shared with other packages stay
+    [ -e "$path" ] && fail "$path is left after the package's removal"
+done < "$E2E_TMP/files"
+for dir in /usr/lib/games/tollenvarine /usr/share/tollenvarine /usr/share/doc/tollenvarine; do
+    [ -e "$dir" ] && fail "$dir is left after the package's removal"
+done
+echo "the .deb installs, plays from an empty directory, ends by itself and goes without a trace"
+
+# The zip, under Wine, from the folder it was unpacked into.
+export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;winealsa.drv,winepulse.drv=d"
+export WINEPREFIX=${WINEPREFIX:-$root/build/windows/wineprefix}
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i > "$E2E_TMP/wineboot.log" 2>&1 || fail "cannot create the Wine prefix"
+    wineserver -w
+fi
+mkdir "$E2E_TMP/unpacked"
+(cd "$E2E_TMP/unpacked" && unzip -q "$zip") || fail "the zip does not unpack"
+[ -f "$E2E_TMP/unpacked/Tollenvarine/README.txt" ] && grep -q $'\r$' "$E2E_TMP/unpacked/Tollenvarine/README.txt" \
+    || fail "README.txt is missing or has no Windows line ends"
+( cd "$E2E_TMP/unpacked/Tollenvarine" && exec wine ./tollenvarine.exe --from 206 ) \
+    > "$E2E_TMP/stdout" 2> "$E2E_TMP/stderr" &
+SHOW_PID=$!
+E2E_PIDS+=($SHOW_PID)
+wait_exit 90
+[ "$EXIT_STATUS" = 0 ] || fail "the unpacked Windows show ended with status $EXIT_STATUS"
+grep -q "cannot play" "$E2E_TMP/stderr" && fail "the unpacked Windows show did not find its stand-in score"
+wineserver -k 2> /dev/null || true
+echo "package test passed"

@@ -21,5 +21,8 @@ if [ ${#missing[@]} -gt 0 ]; then
         "${missing[@]}" > /dev/null
 fi
 
-cmake --preset "$preset" -S "$root" > /dev/null
+# Build presets are read from the working directory, so build from the root wherever we
+# were started (the package test runs this from its own folder).
+cd "$root"
+cmake --preset "$preset" > /dev/null
 cmake --build --preset "$preset" -j "$(nproc)"

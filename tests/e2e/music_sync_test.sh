@@ -35,7 +35,7 @@ if [ -n "${WINDOWS_EXE:-}" ]; then
     SHOW_BIN=wine
 fi
 
-# play NAME DROPOUT: plays from 20 s to past 34 s of show time with the given dropout
+# play NAME DROPOUT: plays from 20 s to past 35 s of show time with the given dropout
 # setting, recording the sink, and reads the track's marks from the recording into
 # NAME.marks: the recording's time of each mark and the track second it starts.
 play() {
@@ -43,7 +43,9 @@ play() {
     if [ -n "${WINDOWS_EXE:-}" ]; then SHOW_ARGS=("$WINDOWS_EXE" --from 20); else SHOW_ARGS=(--from 20); fi
     start_show SDL_AUDIODRIVER=pulseaudio TOLLENVARINE_AUDIO_DROPOUT="$2"
     wait_until 60 has_window || fail "no window appeared ($1)"
-    wait_until 60 time_beyond 34000 || fail "the show did not reach 34 s ($1): '$(title)'"
+    # Track second 30 starts at show time 34 s; a second more so that its mark is recorded
+    # whole, whatever the sound's latency.
+    wait_until 60 time_beyond 35000 || fail "the show did not reach 35 s ($1): '$(title)'"
     focus_show
     escape_ends_show 20 "($1)"
     record_stop

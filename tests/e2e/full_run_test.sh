@@ -14,6 +14,10 @@ install_position_track 215
 
 raw="$E2E_TMP/out.raw"
 record_start "$raw"
+# The sink's clock and the show's, read together from the recording's start on: a time
+# server may slew one against the other by tens of milliseconds over the show.
+clocks="$E2E_TMP/clocks"
+"$CLOCK_PAIR" > "$clocks"
 start_show SDL_AUDIODRIVER=pulseaudio
 wait_until 20 has_window || fail "no window appeared"
 started=$(date +%s)
@@ -29,6 +33,7 @@ for second in $(seq 10 10 200); do
     rss[$second]=$(awk '/^VmRSS:/ {print $2}' "/proc/$SHOW_PID/status")
     fds[$second]=$(ls "/proc/$SHOW_PID/fd" | wc -l)
     mean=$(brightness) || fail "cannot read the window at $second s"
+    "$CLOCK_PAIR" >> "$clocks"
     echo "at $(title_time) ms: mean brightness $mean, memory ${rss[$second]} kB, ${fds[$second]} open files"
     awk -v m="$mean" 'BEGIN { exit !(m > 0.01) }' || fail "the picture is black at $(title_time) ms"
 done
@@ -61,18 +66,32 @@ elapsed=$(( $(date +%s) - started ))
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS at the end of the show"
 [ "$elapsed" -ge 205 ] || fail "the show ended after only $elapsed s"
 
+"$CLOCK_PAIR" >> "$clocks"
 record_stop
 
-# The track's marks: each second's place in the recording, against the first one's. (The
-# null sink's pace and the show clock may part by a tenth of a millisecond a second; the
-# music follows the show clock, so it may be moved once by the 30 ms that adds up to.) The
-# music starts placed against the device's queue, a little into its first second, so its
-# onset, a click of its own, may read as a mark of second 0: the marks count from second 1.
+# The track's marks: each second's place in the recording, against the first one's, set
+# against the show clock. The recording runs on the sink's clock (CLOCK_MONOTONIC) and the
+# show on CLOCK_MONOTONIC_RAW; when a time server slews the first, music that follows the
+# show clock exactly is heard earlier or later in the recording by what the two clocks have
+# parted since the first mark, which is taken back here (interpolated between readings).
+# The music starts placed against the device's queue, a little into its first second, so
+# its onset, a click of its own, may read as a mark of second 0: the marks count from
+# second 1.
 "$POSITION_TRACK" read "$raw" > "$E2E_TMP/marks"
-awk '$2 >= 1 && $2 <= 193 { off = ($1 - $2) * 1000; if (n++ == 0) first = off; d = off - first
-                 if (d > worst || -d > worst) worst = (d < 0 ? -d : d); last = d; seen++ }
-     END { printf "music against the show clock: %d marks to 197 s of show time, the largest offset %.1f ms, the last %.1f ms\n", seen, worst, last
-           exit !(seen >= 180 && worst <= 40) }' "$E2E_TMP/marks" \
+awk 'FNR == NR { mono[++k] = $1; part[k] = $2 - $1; next }
+     # parted(T): how far the show clock has gone past the sink clock at sink time T.
+     function parted(t,   i) {
+         if (t <= mono[1]) return part[1]
+         for (i = 2; i <= k; i++)
+             if (t <= mono[i]) return part[i-1] + (part[i] - part[i-1]) * (t - mono[i-1]) / (mono[i] - mono[i-1])
+         return part[k]
+     }
+     $2 >= 1 && $2 <= 193 {
+         off = ($1 - $2 + parted(mono[1] + $1)) * 1000; if (n++ == 0) first = off; d = off - first
+         if (d > worst || -d > worst) worst = (d < 0 ? -d : d); last = d; seen++ }
+     END { printf "the clocks parted by %.1f ms over the run\n", (part[k] - part[1]) * 1000
+           printf "music against the show clock: %d marks to 197 s of show time, the largest offset %.1f ms, the last %.1f ms\n", seen, worst, last
+           exit !(seen >= 180 && worst <= 40) }' "$clocks" "$E2E_TMP/marks" \
     || fail "the music left the show clock by more than 40 ms, or marks are missing"
 grep '^resync:' "$E2E_TMP/stderr" || fail "the test build did not report its moves"
 

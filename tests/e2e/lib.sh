@@ -38,9 +38,16 @@ start_display() {
     wait_until 10 test -s "$E2E_TMP/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
     if [ "${E2E_NO_WM:-0}" != 1 ]; then
-        openbox --sm-disable > "$E2E_TMP/wm.log" 2>&1 &
-        E2E_PIDS+=($!)
-        wait_until 10 wm_ready || fail "window manager did not start"
+        # Once in a while, on a busy machine, openbox has not come up within ten seconds:
+        # it gets a second chance, and its log goes into the failure when both fail.
+        local try
+        for try in 1 2; do
+            openbox --sm-disable >> "$E2E_TMP/wm.log" 2>&1 &
+            E2E_PIDS+=($!)
+            wait_until 15 wm_ready && return 0
+            kill "$!" 2> /dev/null
+        done
+        fail "window manager did not start: $(tail -n 5 "$E2E_TMP/wm.log")"
     fi
 }
 

@@ -171,7 +171,7 @@ onset=$(awk '$2 > 0.01 { print $1; exit }' "$E2E_TMP/start.env")
 loudest_before=$(awk -v t="$started" '$1 < t - 50 && $2 > m { m = $2 } END { printf "%.5f", m }' "$E2E_TMP/start.env")
 echo "from the start: the set-up took $setup ms; the music started with the frame at show time" \
      "$started ms and is heard from $onset ms; before that, the RMS is at most $loudest_before"
-[ -n "$onset" ] && [ "$onset" -ge $((started - 50)) ] && [ "$onset" -le $((started + 200)) ] \
+[ -n "$onset" ] && [ "$onset" -ge $((started - 50)) ] && [ "$onset" -le $((started + delay + 150)) ] \
     || fail "the music began at show time ${onset:-never}, not with the frame at $started ms"
 awk -v m="$loudest_before" 'BEGIN { exit !(m < 0.001) }' || fail "sound before the music"
 check_marks start "$started" 1 4

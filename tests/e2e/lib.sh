@@ -53,6 +53,16 @@ start_display() {
 
 wm_ready() { wmctrl -m > /dev/null 2>&1; }
 
+# use_wine_prefix DIR: Wine runs in $WINEPREFIX, or else in DIR, which is made on first use
+# (after start_display: wineboot wants a display).
+use_wine_prefix() {
+    export WINEPREFIX=${WINEPREFIX:-$1}
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        wineboot -i > "$E2E_TMP/wineboot.log" 2>&1 || fail "cannot create the Wine prefix"
+        wineserver -w
+    fi
+}
+
 # start_show [ENV=VALUE...]: runs $SHOW_BIN with the arguments in SHOW_ARGS from
 # $E2E_TMP/run (where Data/ may be put).
 SHOW_ARGS=()

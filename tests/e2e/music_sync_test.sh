@@ -27,11 +27,7 @@ what="the Linux build"
 if [ -n "${WINDOWS_EXE:-}" ]; then
     what="the Windows build under Wine"
     export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
-    export WINEPREFIX=${WINEPREFIX:-$(dirname "$WINDOWS_EXE")/wineprefix}
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        wineboot -i > "$E2E_TMP/wineboot.log" 2>&1 || fail "cannot create the Wine prefix"
-        wineserver -w
-    fi
+    use_wine_prefix "$(dirname "$WINDOWS_EXE")/wineprefix"
     SHOW_BIN=wine
 fi
 

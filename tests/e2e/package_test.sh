@@ -23,6 +23,20 @@ zip=$(ls "$root"/dist/tollenvarine-*-windows-x64.zip)
 echo "the .deb: $(stat -c %s "$deb") bytes; Depends: $(dpkg-deb -f "$deb" Depends)"
 echo "the zip: $(stat -c %s "$zip") bytes"
 
+# plays_to_the_end WHAT SECONDS DIR COMMAND...: runs the show's COMMAND in DIR; it must end by
+# itself within SECONDS with status 0, having found its stand-in score.
+plays_to_the_end() {
+    local what=$1 limit=$2 dir=$3
+    shift 3
+    ( cd "$dir" && exec "$@" ) > "$E2E_TMP/stdout" 2> "$E2E_TMP/stderr" &
+    SHOW_PID=$!
+    E2E_PIDS+=($SHOW_PID)
+    wait_exit "$limit"
+    [ "$EXIT_STATUS" = 0 ] || fail "$what ended with status $EXIT_STATUS"
+    grep -q "cannot play" "$E2E_TMP/stderr" && fail "$what did not find its stand-in score"
+    return 0
+}
+
 # The .deb, installed with what it needs.
 dpkg -s tollenvarine > /dev/null 2>&1 && fail "tollenvarine is installed already"
 trap '$sudo apt-get remove -y -qq tollenvarine > /dev/null 2>&1; cleanup' EXIT
@@ -40,15 +54,8 @@ version=$(dpkg-deb -f "$deb" Version)
     || fail "tollenvarine --version from the path printed something else"
 start_display
 mkdir "$E2E_TMP/empty"
-SHOW_BIN=/usr/games/tollenvarine
-SHOW_ARGS=(--from 206)
-( cd "$E2E_TMP/empty" && exec env SDL_AUDIODRIVER=dummy "$SHOW_BIN" "${SHOW_ARGS[@]}" ) \
-    > "$E2E_TMP/stdout" 2> "$E2E_TMP/stderr" &
-SHOW_PID=$!
-E2E_PIDS+=($SHOW_PID)
-wait_exit 60
-[ "$EXIT_STATUS" = 0 ] || fail "the installed show ended with status $EXIT_STATUS"
-grep -q "cannot play" "$E2E_TMP/stderr" && fail "the installed show did not find its stand-in score"
+plays_to_the_end "the installed show" 60 "$E2E_TMP/empty" \
+    env SDL_AUDIODRIVER=dummy /usr/games/tollenvarine --from 206
 [ -z "$(ls -A "$E2E_TMP/empty")" ] || fail "the show left files in the directory it was started in"
 $sudo apt-get remove -y -qq tollenvarine > "$E2E_TMP/apt.log" 2>&1 || fail "apt-get remove failed"
 while read -r path; do
@@ -62,21 +69,12 @@ echo "the .deb installs, plays from an empty directory, ends by itself and goes 
 
 # The zip, under Wine, from the folder it was unpacked into.
 export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;winealsa.drv,winepulse.drv=d"
-export WINEPREFIX=${WINEPREFIX:-$root/build/windows/wineprefix}
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot -i > "$E2E_TMP/wineboot.log" 2>&1 || fail "cannot create the Wine prefix"
-    wineserver -w
-fi
+use_wine_prefix "$root/build/windows/wineprefix"
 mkdir "$E2E_TMP/unpacked"
 (cd "$E2E_TMP/unpacked" && unzip -q "$zip") || fail "the zip does not unpack"
 [ -f "$E2E_TMP/unpacked/Tollenvarine/README.txt" ] && grep -q $'\r$' "$E2E_TMP/unpacked/Tollenvarine/README.txt" \
     || fail "README.txt is missing or has no Windows line ends"
-( cd "$E2E_TMP/unpacked/Tollenvarine" && exec wine ./tollenvarine.exe --from 206 ) \
-    > "$E2E_TMP/stdout" 2> "$E2E_TMP/stderr" &
-SHOW_PID=$!
-E2E_PIDS+=($SHOW_PID)
-wait_exit 90
-[ "$EXIT_STATUS" = 0 ] || fail "the unpacked Windows show ended with status $EXIT_STATUS"
-grep -q "cannot play" "$E2E_TMP/stderr" && fail "the unpacked Windows show did not find its stand-in score"
+plays_to_the_end "the unpacked Windows show" 90 "$E2E_TMP/unpacked/Tollenvarine" \
+    wine ./tollenvarine.exe --from 206
 wineserver -k 2> /dev/null || true
 echo "package test passed"

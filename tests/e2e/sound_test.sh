@@ -26,11 +26,7 @@ if [ -n "${WINDOWS_EXE:-}" ]; then
     export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
     # As in the music sync test: Mesa's renderer on every core starves Wine's sound threads.
     export LP_NUM_THREADS=1
-    export WINEPREFIX=${WINEPREFIX:-$(dirname "$WINDOWS_EXE")/wineprefix}
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        wineboot -i > "$E2E_TMP/wineboot.log" 2>&1 || fail "cannot create the Wine prefix"
-        wineserver -w
-    fi
+    use_wine_prefix "$(dirname "$WINDOWS_EXE")/wineprefix"
     SHOW_BIN=wine
     launch=("$WINDOWS_EXE")
     TITLE_WATCH=${TITLE_WATCH:-$(dirname "$WINDOWS_EXE")/title-watch.exe}

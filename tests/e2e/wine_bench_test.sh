@@ -8,12 +8,8 @@ source "$(dirname "$0")/lib.sh"
 exe=${WINDOWS_BENCH:?WINDOWS_BENCH must name the cross-built bench-show.exe}
 linux=${BENCH_SHOW:?BENCH_SHOW must name bench-show}
 export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;winealsa.drv,winepulse.drv=d"
-export WINEPREFIX=${WINEPREFIX:-$(dirname "$exe")/../wineprefix}
 start_display
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot -i > "$E2E_TMP/wineboot.log" 2>&1 || fail "cannot create the Wine prefix"
-    wineserver -w
-fi
+use_wine_prefix "$(dirname "$exe")/../wineprefix"
 
 "$linux" > "$E2E_TMP/linux.txt" 2> "$E2E_TMP/linux.err" || fail "bench-show failed: $(cat "$E2E_TMP/linux.err")"
 wine "$exe" > "$E2E_TMP/windows.txt" 2> "$E2E_TMP/windows.err" \

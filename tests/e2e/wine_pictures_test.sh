@@ -8,12 +8,8 @@
 source "$(dirname "$0")/lib.sh"
 linux=${RENDER_FRAMES:?} windows=${WINDOWS_RENDER_FRAMES:?}
 export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;winealsa.drv,winepulse.drv=d"
-export WINEPREFIX=${WINEPREFIX:-$(dirname "$(dirname "$windows")")/wineprefix}
 start_display
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot -i > "$E2E_TMP/wineboot.log" 2>&1 || fail "cannot create the Wine prefix"
-    wineserver -w
-fi
+use_wine_prefix "$(dirname "$(dirname "$windows")")/wineprefix"
 
 # Host times at 60 frames a second: the main sequence starts at 49533, the galaxy at 146533,
 # the outro draws from 184050 and fades over 202050-204050.

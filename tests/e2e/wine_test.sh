@@ -10,12 +10,8 @@ exe=${WINDOWS_EXE:?WINDOWS_EXE must name the cross-built executable}
 # No sound card here: Wine's audio drivers stay off and the show says it runs silent.
 export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;winealsa.drv,winepulse.drv=d"
 # One prefix per test run, kept beside the build so that later runs start at once.
-export WINEPREFIX=${WINEPREFIX:-$(dirname "$exe")/wineprefix}
 start_display
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot -i > "$E2E_TMP/wineboot.log" 2>&1 || fail "cannot create the Wine prefix"
-    wineserver -w
-fi
+use_wine_prefix "$(dirname "$exe")/wineprefix"
 
 # What it is asked for goes to where its output goes, with status 0.
 [ "$(wine "$exe" --version 2> /dev/null)" = "tollenvarine $VERSION" ] \

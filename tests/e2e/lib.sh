@@ -32,11 +32,18 @@ wait_until() {
 
 start_display() {
     local size=${1:-1280x1024x24}
-    exec 7> "$E2E_TMP/display"
-    Xvfb -displayfd 7 -screen 0 "$size" -nolisten tcp > "$E2E_TMP/xvfb.log" 2>&1 &
-    E2E_PIDS+=($!)
-    wait_until 10 test -s "$E2E_TMP/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+    # A display whose socket another test's server removed as it shut down (it had held the
+    # same number a moment before) cannot be reached: a second server then gets another.
+    local attempt
+    for attempt in 1 2; do
+        exec 7> "$E2E_TMP/display"
+        Xvfb -displayfd 7 -screen 0 "$size" -nolisten tcp >> "$E2E_TMP/xvfb.log" 2>&1 &
+        E2E_PIDS+=($!)
+        wait_until 10 test -s "$E2E_TMP/display" || fail "Xvfb did not start"
+        export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+        xdpyinfo > /dev/null 2>&1 && break
+        [ "$attempt" = 2 ] && fail "Xvfb at $DISPLAY cannot be reached"
+    done
     if [ "${E2E_NO_WM:-0}" != 1 ]; then
         # Once in a while, on a busy machine, openbox has not come up within ten seconds:
         # it gets a second chance, and its log goes into the failure when both fail.

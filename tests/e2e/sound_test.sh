@@ -32,8 +32,10 @@ if [ -n "${WINDOWS_EXE:-}" ]; then
     TITLE_WATCH=${TITLE_WATCH:-$(dirname "$WINDOWS_EXE")/title-watch.exe}
     [ -f "$TITLE_WATCH" ] || fail "no title-watch.exe beside the Windows build"
     delay=250
-    # Wine's waveOut hides part of its delay from the player, as the music sync test found.
-    bound=100
+    # Wine's waveOut hides part of its delay from the player, as the music sync test found:
+    # a stream started or restarted by a seek has read from -83 to +80 ms steady, and a
+    # stall's loss, which it does not report, has moved a mark 55 ms further.
+    bound=150
 fi
 
 # watch FILE: until killed, lines of "wall-µs bytes": the recording's length, and the wall

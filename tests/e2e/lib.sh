@@ -31,33 +31,35 @@ wait_until() {
 }
 
 start_display() {
-    local size=${1:-1280x1024x24}
-    # A display whose socket another test's server removed as it shut down (it had held the
-    # same number a moment before) cannot be reached: a second server then gets another.
-    local attempt
-    for attempt in 1 2; do
-        exec 7> "$E2E_TMP/display"
-        Xvfb -displayfd 7 -screen 0 "$size" -nolisten tcp >> "$E2E_TMP/xvfb.log" 2>&1 &
-        E2E_PIDS+=($!)
-        wait_until 10 test -s "$E2E_TMP/display" || fail "Xvfb did not start"
-        export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
-        xdpyinfo > /dev/null 2>&1 && break
-        [ "$attempt" = 2 ] && fail "Xvfb at $DISPLAY cannot be reached"
-    done
-    if [ "${E2E_NO_WM:-0}" != 1 ]; then
-        # Once in a while, on a busy machine, openbox has not come up within ten seconds:
-        # it gets a second chance, and its log goes into the failure when both fail.
-        local try
-        for try in 1 2; do
+    local size=${1:-1280x1024x24} attempt number xvfb wm
+    # Xvfb -displayfd takes the lowest free number, the one another test's server has just
+    # given up; twice here a display so taken became unreachable moments after it answered,
+    # as if the old server's shutdown had removed the new one's socket. A number drawn from
+    # a wide range is seldom one just given up, and a display or window manager that does
+    # not come up is replaced as a whole. (xvfb-run counts down from 99, below this range.)
+    for attempt in 1 2 3; do
+        number=$(( 100 + RANDOM % 900 ))
+        [ -e "/tmp/.X$number-lock" ] && continue
+        Xvfb ":$number" -screen 0 "$size" -nolisten tcp >> "$E2E_TMP/xvfb.log" 2>&1 &
+        xvfb=$!
+        E2E_PIDS+=($xvfb)
+        export DISPLAY=":$number"
+        if wait_until 10 display_ready "$xvfb"; then
+            [ "${E2E_NO_WM:-0}" = 1 ] && return 0
+            # Once in a while, on a busy machine, openbox has not come up within ten seconds.
             openbox --sm-disable >> "$E2E_TMP/wm.log" 2>&1 &
-            E2E_PIDS+=($!)
+            wm=$!
+            E2E_PIDS+=($wm)
             wait_until 15 wm_ready && return 0
-            kill "$!" 2> /dev/null
-        done
-        fail "window manager did not start: $(tail -n 5 "$E2E_TMP/wm.log")"
-    fi
+            kill "$wm" 2> /dev/null
+        fi
+        kill "$xvfb" 2> /dev/null
+    done
+    fail "no display with a window manager came up: $(tail -n 5 "$E2E_TMP/xvfb.log" "$E2E_TMP/wm.log" 2> /dev/null)"
 }
 
+# display_ready PID: the server PID is running and answers on $DISPLAY.
+display_ready() { kill -0 "$1" 2> /dev/null && xdpyinfo > /dev/null 2>&1; }
 wm_ready() { wmctrl -m > /dev/null 2>&1; }
 
 # use_wine_prefix DIR: Wine runs in $WINEPREFIX, or else in DIR, which is made on first use

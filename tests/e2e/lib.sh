@@ -72,12 +72,13 @@ use_wine_prefix() {
     fi
 }
 
-# start_show [ENV=VALUE...]: runs $SHOW_BIN with the arguments in SHOW_ARGS from
-# $E2E_TMP/run (where Data/ may be put).
+# start_show [ENV=VALUE...]: runs $SHOW_BIN with the arguments in SHOW_ARGS from SHOW_DIR,
+# $E2E_TMP/run unless set (where Data/ may be put).
 SHOW_ARGS=()
 start_show() {
-    mkdir -p "$E2E_TMP/run"
-    ( cd "$E2E_TMP/run" && exec env "$@" "$SHOW_BIN" "${SHOW_ARGS[@]}" ) \
+    local dir=${SHOW_DIR:-$E2E_TMP/run}
+    mkdir -p "$dir"
+    ( cd "$dir" && exec env "$@" "$SHOW_BIN" "${SHOW_ARGS[@]}" ) \
         > "$E2E_TMP/stdout" 2> "$E2E_TMP/stderr" &
     SHOW_PID=$!
     E2E_PIDS+=($SHOW_PID)

@@ -66,18 +66,20 @@ offsets() {
             for (i = 1; i <= m; i++) printf "%d %.1f\n", at[i], (off[i] - base) * 1000
         }' "$E2E_TMP/$1.marks"
 }
-# check_in_step NAME FROM: fails when an offset from track second FROM on is beyond the
-# bound.
+# check_in_step NAME FROM [settled]: fails when an offset from track second FROM on is
+# beyond the bound; with "settled", each offset is taken from the first one's.
 bound=40
 check_in_step() {
     local result
     result=$(offsets "$1" "$2") || fail "$result ($1)"
     echo "$1, offset (ms) by track second: $(echo "$result" | tr '\n' ' ')"
-    echo "$result" | awk -v name="$1" -v from="$2" -v bound="$bound" '
-        { if ($2 > worst || -$2 > worst) worst = ($2 < 0 ? -$2 : $2); last = $2 }
-        END { printf "%s: from track second %s on, the largest offset %.1f ms, the last %.1f ms\n", name, from, worst, last
+    echo "$result" | awk -v name="$1" -v from="$2" -v bound="$bound" -v settled="${3:-}" '
+        NR == 1 && settled { base = $2 }
+        { d = $2 - base; if (d > worst || -d > worst) worst = (d < 0 ? -d : d); last = d }
+        END { printf "%s: from track second %s on, the largest offset %.1f ms, the last %.1f ms%s\n",
+                     name, from, worst, last, settled ? ", from the first" : ""
               exit worst > bound }' \
-        || fail "the music left the picture by more than $bound ms ($1)"
+        || fail "the music left the picture by more than $bound ms${3:+ from its first mark} ($1)"
 }
 
 play healthy ""
@@ -97,12 +99,7 @@ else
     # Wine hides what the dropout lost (from 44 to 221 ms in runs here), so where the music
     # settles says nothing about the show; that it settles does: from half a second after
     # the dropout on, every mark within 40 ms of the first.
-    result=$(offsets dropout 23) || fail "$result (dropout)"
-    echo "dropout, offset (ms) by track second: $(echo "$result" | tr '\n' ' ')"
-    echo "$result" | awk 'NR == 1 { first = $2 } { d = $2 - first; if (d > spread || -d > spread) spread = (d < 0 ? -d : d) }
-        END { printf "dropout: from track second 23 on, the marks stay within %.1f ms of the first\n", spread
-              exit spread > 40 }' \
-        || fail "the music did not settle after the dropout"
+    check_in_step dropout 23 settled
 fi
 # The Windows build holds a fifth of a second of sound, which may outlast the dropout.
 [ -n "${WINDOWS_EXE:-}" ] || [ "$moves" -ge 1 ] || fail "the music was not moved after the dropout"

@@ -23,14 +23,13 @@ zip=$(ls "$root"/dist/tollenvarine-*-windows-x64.zip)
 echo "the .deb: $(stat -c %s "$deb") bytes; Depends: $(dpkg-deb -f "$deb" Depends)"
 echo "the zip: $(stat -c %s "$zip") bytes"
 
-# plays_to_the_end WHAT SECONDS DIR COMMAND...: runs the show's COMMAND in DIR; it must end by
-# itself within SECONDS with status 0, having found its stand-in score.
+# plays_to_the_end WHAT SECONDS DIR [ENV=VALUE...]: runs SHOW_BIN with SHOW_ARGS in DIR; it
+# must end by itself within SECONDS with status 0, having found its stand-in score.
 plays_to_the_end() {
-    local what=$1 limit=$2 dir=$3
+    local what=$1 limit=$2
+    SHOW_DIR=$3
     shift 3
-    ( cd "$dir" && exec "$@" ) > "$E2E_TMP/stdout" 2> "$E2E_TMP/stderr" &
-    SHOW_PID=$!
-    E2E_PIDS+=($SHOW_PID)
+    start_show "$@"
     wait_exit "$limit"
     [ "$EXIT_STATUS" = 0 ] || fail "$what ended with status $EXIT_STATUS"
     grep -q "cannot play" "$E2E_TMP/stderr" && fail "$what did not find its stand-in score"
@@ -54,8 +53,8 @@ version=$(dpkg-deb -f "$deb" Version)
     || fail "tollenvarine --version from the path printed something else"
 start_display
 mkdir "$E2E_TMP/empty"
-plays_to_the_end "the installed show" 60 "$E2E_TMP/empty" \
-    env SDL_AUDIODRIVER=dummy /usr/games/tollenvarine --from 206
+SHOW_BIN=/usr/games/tollenvarine SHOW_ARGS=(--from 206)
+plays_to_the_end "the installed show" 60 "$E2E_TMP/empty" SDL_AUDIODRIVER=dummy
 [ -z "$(ls -A "$E2E_TMP/empty")" ] || fail "the show left files in the directory it was started in"
 $sudo apt-get remove -y -qq tollenvarine > "$E2E_TMP/apt.log" 2>&1 || fail "apt-get remove failed"
 while read -r path; do
@@ -74,7 +73,7 @@ mkdir "$E2E_TMP/unpacked"
 (cd "$E2E_TMP/unpacked" && unzip -q "$zip") || fail "the zip does not unpack"
 [ -f "$E2E_TMP/unpacked/Tollenvarine/README.txt" ] && grep -q $'\r$' "$E2E_TMP/unpacked/Tollenvarine/README.txt" \
     || fail "README.txt is missing or has no Windows line ends"
-plays_to_the_end "the unpacked Windows show" 90 "$E2E_TMP/unpacked/Tollenvarine" \
-    wine ./tollenvarine.exe --from 206
+SHOW_BIN=wine SHOW_ARGS=(./tollenvarine.exe --from 206)
+plays_to_the_end "the unpacked Windows show" 90 "$E2E_TMP/unpacked/Tollenvarine"
 wineserver -k 2> /dev/null || true
 echo "package test passed"

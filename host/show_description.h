@@ -1,0 +1,24 @@
+// How a show describes itself to the host, in the spirit of sokol's sapp_desc: one record,
+// made by the show's entry and handed to the host and to the tools' window. The host knows
+// the show only through it.
+#pragma once
+
+#include <cstdint>
+
+using EffectInitFn = void (*)();
+using EffectStartFn = void (*)();
+using EffectRenderFn = void (*)(double elapsedMs);
+
+struct ShowDescription {
+    const wchar_t* caption = L"";  // the window's title; the title line starts with it
+    int width = 0;                 // the picture, and the window's client area
+    int height = 0;
+    int bits = 0;                  // colour depth of the full-screen mode
+    uint32_t lengthMs = 0;         // the host quits after this show time
+    const char* trackPath = "";    // the music, relative to the working directory
+    // The show's one effect on the timeline: where it ends, and its three callbacks.
+    uint32_t effectEndMs = 0;
+    EffectInitFn init = nullptr;
+    EffectStartFn start = nullptr;
+    EffectRenderFn render = nullptr;
+};

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cstdio>
 
-#ifndef TOLLENVARINE_VERSION
-#error "the build gives the project's version as TOLLENVARINE_VERSION"
+#if !defined(PACKAGE_NAME) || !defined(PACKAGE_VERSION)
+#error "the build gives the project's name and version as PACKAGE_NAME and PACKAGE_VERSION"
 #endif
 
 std::string CommandLine::Value(const std::string& name) const {
@@ -94,7 +94,7 @@ std::string UsageText(const CommandSpec& spec) {
     return text;
 }
 
-std::string VersionText() { return std::string("tollenvarine ") + TOLLENVARINE_VERSION + "\n"; }
+std::string VersionText() { return std::string(PACKAGE_NAME " ") + PACKAGE_VERSION + "\n"; }
 
 std::string RefusalText(const CommandSpec& spec, const std::string& why) {
     return spec.program + ": " + why + " (" + spec.program + " --help shows the usage)";

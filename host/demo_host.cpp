@@ -2,42 +2,82 @@
 // loaded, its window opened and its clock started, and what each window message does.
 #include "host/demo_host.h"
 
+#include <cstdio>
 #include <string>
 
+#include "host/gl_debug.h"
 #include "host/soundtrack.h"
 
 DemoHost demoHost;
 
-const wchar_t* const demoCaption = L"-=> Tollenvarine - Korvex 2011 <=-";
+namespace {
+
+// The start-up's steps before the init pass, alike for the show and a tool: the show's one
+// effect appended and the display mode written.
+void AppendShowAndMode(DemoHost& host, int fullscreen) {
+    const ShowDescription& show = host.show;
+    host.effects.push_back(EffectOf(show));
+    host.window.width = show.width;
+    host.window.height = show.height;
+    host.window.bits = show.bits;
+    host.window.fullscreen = fullscreen;
+}
+
+// The window and a current GL context with the entry points that the show's start and
+// render callbacks call; false, with `why` in one line, when they cannot be had.
+bool OpenWindow(DemoHost& host, std::string& why) {
+    if (!CreateDemoWindow(host.window)) {
+        why = std::string("no window or OpenGL context could be made: ") + DemoWindowError() +
+              "; the show cannot run";
+        return false;
+    }
+    return LoadGlEntryPoints(host.show.program, why);
+}
+
+}  // namespace
+
+Effect EffectOf(const ShowDescription& show) {
+    Effect effect;
+    effect.startTime = 0;
+    effect.endTime = show.effectEndMs;
+    effect.init = show.init;
+    effect.start = show.start;
+    effect.render = show.render;
+    return effect;
+}
+
+void StartHost(DemoHost& host, const ShowDescription& show, const EditorCallbacks& editor) {
+    host.show = show;
+    host.window.caption = show.caption;
+    PlatformDesc platform;
+    platform.program = show.program;
+    platform.caption = show.caption;
+    platform.debugContext = GlDebugRequested();
+    platform.windowMessage = HandleWindowMessage;
+    platform.editor = editor;
+    StartPlatform(platform);
+}
 
 void InitDemo(DemoHost& host) {
     SoundtrackInit();
-    host.soundSample = SoundtrackLoad();
+    host.soundSample = SoundtrackLoad(host.show.trackPath);
     // An init callback may append effects; the count is read afresh each step.
     for (size_t i = 0; i < host.effects.size(); ++i) host.effects[i].init();
 }
 
-int RunDemo(DemoHost& host, NativeHandle instance, const Effect& showEffect) {
-    host.window.hinstance = instance;
-    host.effects.push_back(showEffect);
-    host.window.width = 1024;
-    host.window.height = 768;
-    host.window.bits = 32;
-    host.window.fullscreen = 1;
-    host.window.editorWindow = nullptr;
-
+int RunDemo(DemoHost& host) {
+    AppendShowAndMode(host, 1);
     InitDemo(host);
-    host.showEndTime = showLengthMs;
+    host.showEndTime = host.show.lengthMs;
 
     // The show's callbacks need a current context with the GL 2.0 and framebuffer-object
     // entry points; without them it must not start at all.
-    if (!CreateDemoWindow(host.window)) {
-        ReportFatal(std::string("tollenvarine: no window or OpenGL context could be made: ") +
-                    DemoWindowError() + "; the show cannot run");
+    std::string why;
+    if (!OpenWindow(host, why)) {
+        ReportFatal(std::string(host.show.program) + ": " + why);
         return 1;
     }
-    if (!LoadGlEntryPoints()) return 1;
-    SoundtrackReport();  // the show starts: now say what leaves it silent
+    SoundtrackReport(host.show.program);  // the show starts: now say what leaves it silent
 
     host.frameCount = 0;
     host.lastFpsTime = 0;
@@ -49,6 +89,25 @@ int RunDemo(DemoHost& host, NativeHandle instance, const Effect& showEffect) {
     return 0;
 }
 
+bool OpenToolWindow(DemoHost& host, const ShowDescription& show, const char* program) {
+    StartHost(host, show, EditorCallbacks{});
+    AppendShowAndMode(host, 0);
+    // The init pass without the soundtrack: a tool brings its own, or none.
+    for (size_t i = 0; i < host.effects.size(); ++i) host.effects[i].init();
+    std::string why;
+    if (OpenWindow(host, why)) return true;
+    std::fprintf(stderr, "%s: %s\n", program, why.c_str());
+    return false;
+}
+
+void SetShowClock(DemoHost& host, uint32_t showTime) {
+    const uint32_t now = DemoTime();
+    host.clockBase = now - showTime;
+    host.lastFpsTime = showTime;
+    SoundtrackFollowClock(now, showTime);
+    UpdateTitle(host.window, showTime, host.fps);
+}
+
 void PauseShow(DemoHost& host) {
     if (host.paused) return;
     // The same raw clock as clockBase, so that resuming can move the base by the pause.
@@ -57,10 +116,10 @@ void PauseShow(DemoHost& host) {
     host.paused = 1;
 }
 
-bool DemoWndProc(const WindowMessage& message) {
+bool HandleWindowMessage(const WindowMessage& message) {
     switch (message.kind) {
         case MessageKind::Close:
-            DestroyDemoWindow(demoHost.window);
+            DestroyDemoWindow();
             return true;
         case MessageKind::Destroy:
             PostDemoQuit();
@@ -69,7 +128,7 @@ bool DemoWndProc(const WindowMessage& message) {
             if (message.code == escapeChar) PostDemoQuit();
             if (message.code == pauseChar) PauseShow(demoHost);
             return true;
-        case MessageKind::Size:     // the show always renders at 1024 x 768
+        case MessageKind::Size:     // the show always renders at its own picture size
         case MessageKind::KeyDown:  // keys act through their characters only
             return true;
         case MessageKind::Other:

@@ -46,8 +46,8 @@ void RunFrameLoop(DemoHost& host) {
         }
 
         if (host.paused) {
-            if (!IsEditorVisible(host.window.editorWindow)) OpenTweakEditor(host.window);
-            SwapDemoBuffers(host.window);
+            if (!IsEditorVisible()) OpenTweakEditor();
+            SwapDemoBuffers();
             continue;
         }
 
@@ -57,6 +57,6 @@ void RunFrameLoop(DemoHost& host) {
         if (t > host.showEndTime) PostDemoQuit();
         UpdateTitle(host.window, t, host.fps);
         RunEffects(host, t);
-        SwapDemoBuffers(host.window);
+        SwapDemoBuffers();
     }
 }

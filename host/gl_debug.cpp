@@ -9,13 +9,14 @@
 
 namespace {
 
+const char* program = "";  // what the reports start with
 const char* currentScene = "start-up";
 uint32_t errorCount = 0;
 
 void GLAPIENTRY Report(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message,
                        const void*) {
     ++errorCount;
-    std::fprintf(stderr, "tollenvarine: GL %s in %s: %s\n",
+    std::fprintf(stderr, "%s: GL %s in %s: %s\n", program,
                  type == GL_DEBUG_TYPE_ERROR ? "error" : "undefined behaviour", currentScene,
                  message);
 }
@@ -27,12 +28,10 @@ bool GlDebugRequested() {
     return value && *value && *value != '0';
 }
 
-bool EnableGlDebugOutput() {
+bool EnableGlDebugOutput(const char* reportsFrom) {
     if (!GlDebugRequested()) return true;
-    if (!GLEW_KHR_debug || !glDebugMessageCallback) {
-        std::fprintf(stderr, "tollenvarine: TOLLENVARINE_GL_DEBUG is set, but the driver has no debug output\n");
-        return false;
-    }
+    if (!GLEW_KHR_debug || !glDebugMessageCallback) return false;
+    program = reportsFrom;
     glEnable(GL_DEBUG_OUTPUT);
     // Synchronous, so that a report comes while the call that caused it is still running.
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);

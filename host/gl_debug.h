@@ -7,9 +7,9 @@
 
 // Whether the environment asks for the debug mode.
 bool GlDebugRequested();
-// Installs the report once the entry points are loaded; false when the driver offers no
-// debug output although it was asked for.
-bool EnableGlDebugOutput();
+// Installs the report, each line starting with `program`, once the entry points are loaded;
+// false when the driver offers no debug output although it was asked for.
+bool EnableGlDebugOutput(const char* program);
 // Names what is drawing now, for the reports: "set-up", "opening", "main sequence"...
 void SetGlDebugScene(const char* scene);
 // GL errors reported so far.

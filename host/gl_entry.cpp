@@ -8,20 +8,24 @@
 #include "host/demo_host.h"
 #include "host/gl_debug.h"
 
-bool LoadGlEntryPoints() {
+bool LoadGlEntryPoints(const char* program, std::string& why) {
     const GLenum status = glewInit();
     const bool shaders = GLEW_VERSION_2_0 && glCreateShader && glUseProgram && glGenBuffers;
     const bool framebuffers = glGenFramebuffers && glBindFramebuffer &&
                               glFramebufferTexture2D && glGenRenderbuffers &&
                               glRenderbufferStorage && glCheckFramebufferStatus;
-    if (status == GLEW_OK && shaders && framebuffers) return EnableGlDebugOutput();
+    if (status == GLEW_OK && shaders && framebuffers) {
+        if (EnableGlDebugOutput(program)) return true;
+        why = "TOLLENVARINE_GL_DEBUG is set, but the driver has no debug output";
+        return false;
+    }
     const GLubyte* version = glGetString(GL_VERSION);
     const std::string missing =
         status != GLEW_OK ? reinterpret_cast<const char*>(glewGetErrorString(status))
         : !shaders        ? "OpenGL 2.0 shaders and buffer objects"
                           : "framebuffer objects";
-    ReportFatal(std::string("tollenvarine: the OpenGL driver (version ") +
-                (version ? reinterpret_cast<const char*>(version) : "unknown") + ") lacks " +
-                missing + "; the show needs OpenGL 2.0 with framebuffer objects");
+    why = std::string("the OpenGL driver (version ") +
+          (version ? reinterpret_cast<const char*>(version) : "unknown") + ") lacks " + missing +
+          "; the show needs OpenGL 2.0 with framebuffer objects";
     return false;
 }

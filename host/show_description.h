@@ -10,6 +10,7 @@ using EffectStartFn = void (*)();
 using EffectRenderFn = void (*)(double elapsedMs);
 
 struct ShowDescription {
+    const char* program = "";      // the name its messages on stderr start with
     const wchar_t* caption = L"";  // the window's title; the title line starts with it
     int width = 0;                 // the picture, and the window's client area
     int height = 0;

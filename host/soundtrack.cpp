@@ -6,19 +6,19 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "host/mixer.h"
 #include "host/music_sync.h"
 #include "platform/platform.h"
-
-const char* const soundtrackPath = "Data/Brennwald_Spot.mp3";
 
 void (*audioBufferHook)(double showMs) = nullptr;
 
 namespace {
 
 Mixer mixer;
-std::string notices;  // what leaves the show silent, one line each, not yet said
+std::vector<std::string> notices;  // what leaves the show silent, not yet said
 
 // The raw clock's value at show time 0, with bit 32 set while it is known; 0 while the
 // show clock is moving (a pause, a resume, a seek) and has not been followed since.
@@ -71,23 +71,23 @@ void Locked(Change change) {
 void SoundtrackInit() {
     std::string problem;
     if (!OpenAudioOutput(Fill, problem)) {
-        notices += "tollenvarine: " + problem + "; the show runs silent\n";
+        SoundtrackNotice(problem + "; the show runs silent");
     }
 }
 
-void SoundtrackNotice(const std::string& line) { notices += line + "\n"; }
+void SoundtrackNotice(const std::string& line) { notices.push_back(line); }
 
-void SoundtrackReport() {
-    std::fputs(notices.c_str(), stderr);
+void SoundtrackReport(const char* program) {
+    for (const std::string& line : notices) std::fprintf(stderr, "%s: %s\n", program, line.c_str());
     notices.clear();
 }
 
-SoundSample* SoundtrackLoad() {
+SoundSample* SoundtrackLoad(const char* path) {
     std::string error;
-    SoundSample* sample = DecodeMp3(soundtrackPath, error);
+    SoundSample* sample = DecodeMp3(path, error);
     if (!sample) {
-        notices += std::string("tollenvarine: cannot play ") + soundtrackPath + ": " + error +
-                   "; the show runs silent\n";
+        SoundtrackNotice(std::string("cannot play ") + path + ": " + error +
+                         "; the show runs silent");
     }
     return sample;
 }

@@ -8,14 +8,13 @@
 
 struct SoundSample;
 
-// The track, relative to the working directory.
-extern const char* const soundtrackPath;
-
-void SoundtrackInit();                     // opens the audio output at 44100 Hz
-SoundSample* SoundtrackLoad();             // decodes the whole track; none on failure
-// Says on stderr, once, what leaves the show silent (no device, no playable track). Held
-// back until the show really starts, so that a show that cannot start says only why.
-void SoundtrackReport();
+void SoundtrackInit();  // opens the audio output at 44100 Hz
+// Decodes the whole track at `path`, relative to the working directory; none on failure.
+SoundSample* SoundtrackLoad(const char* path);
+// Says on stderr, once, what leaves the show silent (no device, no playable track), each
+// line starting with `program`. Held back until the show really starts, so that a show that
+// cannot start says only why.
+void SoundtrackReport(const char* program);
 // Adds a line to what SoundtrackReport says.
 void SoundtrackNotice(const std::string& line);
 void SoundtrackPlay(SoundSample* sample);  // from the beginning, at once

@@ -4,9 +4,9 @@
 #include "host/demo_host.h"
 
 void UpdateTitle(WindowContext& window, uint32_t showTime, double fps) {
-    window.titleText = demoCaption;
+    window.titleText = window.caption;
     window.titleStream.str(std::wstring());
     window.titleStream << L"  " << showTime << L"  " << fps;
     window.titleText += window.titleStream.str();
-    SetWindowTitle(window, window.titleText);
+    SetWindowTitle(window.titleText);
 }

@@ -1,31 +1,15 @@
 // The platform contract: everything the host needs from the operating system.
-// Each backend (platform/sdl, platform/win32) implements every routine here once;
-// shared code includes only this header and never an OS or toolkit header.
+// Each backend (a folder under platform/) implements every routine here once; shared code
+// includes only this header and never an OS or toolkit header. A backend keeps its native
+// handles in a state record of its own and reaches the host only through the callbacks it
+// is handed at start.
 #pragma once
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
-// Opaque native handles: a backend decides what they point at.
-using NativeHandle = void*;
-
-// The window, its GL context and the display mode the show asked for.
-struct WindowContext {
-    NativeHandle hwnd = nullptr;          // the main window
-    NativeHandle hdc = nullptr;           // what buffer swaps go to
-    NativeHandle hglrc = nullptr;         // the GL context, current from creation on
-    NativeHandle editorWindow = nullptr;  // the variable editor; none until it opens
-    int width = 0;                        // mode and client width; every viewport uses it
-    int height = 0;
-    int bits = 0;                         // colour depth of the requested mode
-    int fullscreen = 0;                   // requested; cleared when the mode switch fails
-    NativeHandle hinstance = nullptr;     // the program's module instance
-    std::wstringstream titleStream;       // formats the title's numbers; default formatting
-    std::wstring titleText;               // the last title set
-};
-
+// --- Window messages -----------------------------------------------------------------------
 // What a backend makes of its native events. The host decides what each one does.
 enum class MessageKind {
     Close,    // the window manager asks the window to close
@@ -39,65 +23,12 @@ enum class MessageKind {
 struct WindowMessage {
     MessageKind kind = MessageKind::Other;
     uint32_t code = 0;
-    NativeHandle native = nullptr;  // the backend's own message, for its default handling
+    const void* native = nullptr;  // the backend's own message, for its default handling
 };
 
-// The show's caption: the window's title (and, on Windows, its class name). Defined once,
-// by the host.
-extern const wchar_t* const demoCaption;
-
-// --- Window and GL context -------------------------------------------------------------
-// Creates the window and a double-buffered RGBA GL compatibility context with a depth
-// buffer of at least 16 bits (the driver's deepest, alike on both backends, so that they
-// draw the same pictures), full screen when window.fullscreen is set and the mode can be
-// switched (clearing it otherwise), and makes the context current. Returns 1 on success, 0 when
-// no window or context could be made; DemoWindowError then says why, in a few words.
-int CreateDemoWindow(WindowContext& window);
-const char* DemoWindowError();
-void SetWindowTitle(WindowContext& window, const std::wstring& title);
-void SwapDemoBuffers(WindowContext& window);
-// Closes the window; the backend then routes a Destroy message through DemoWndProc.
-void DestroyDemoWindow(WindowContext& window);
-bool IsEditorVisible(NativeHandle editorWindow);
-
-// --- Messages ----------------------------------------------------------------------------
-// One thread message queue. The quit message is a thread message: whichever loop takes it
-// first (the frame loop or the editor's nested loop) consumes it.
-bool PeekDemoMessage();                       // is a message waiting? never blocks
-int TakeDemoMessage(WindowMessage& message);  // 0 when the quit message was taken
-void DispatchDemoMessage(const WindowMessage& message);  // translate, then DemoWndProc
-void PostDemoQuit();
-
-// Implemented by the host: what the show does with a window message. Returns false when
-// the backend's default handling should apply.
-bool DemoWndProc(const WindowMessage& message);
-
-// --- Time --------------------------------------------------------------------------------
-// Milliseconds on an unsigned 32-bit clock that wraps; only differences mean anything.
-uint32_t DemoTime();
-
-// --- Audio output ------------------------------------------------------------------------
-// Fills `frames` interleaved stereo 16-bit frames; called on the audio thread.
-using AudioFill = void (*)(int16_t* out, uint32_t frames);
-// Starts a 44100 Hz stereo output pulling from fill. Returns false when there is no device,
-// and `problem` then says why in a few words.
-bool OpenAudioOutput(AudioFill fill, std::string& problem);
-// Brackets state shared with the fill routine.
-void LockAudio();
-void UnlockAudio();
-// Frames handed to the device that it has not played yet, as well as the platform can
-// tell; called from the fill routine.
-uint32_t AudioFramesQueued();
-
-// --- The variable editor -----------------------------------------------------------------
-// Opens the editor window for the current effect and runs its nested message loop until it
-// takes a quit message; returns 1 then. A quit message that the editor's close path did
-// not post (the main window's Escape or close box) is posted again for the frame loop, so
-// that the show ends rather than staying paused.
-int OpenTweakEditor(WindowContext& window);
-
-// What the editor shows and what an edit does belong to the editor's logic (tweak/), which
-// implements the routines below; the backend only shows rows and reports edits.
+// --- The variable editor's rows --------------------------------------------------------------
+// The backend shows rows and reports edits; what a row shows and what an edit does belong to
+// the editor's logic, which the backend reaches through EditorCallbacks.
 constexpr int tweakRowCount = 16;
 enum TweakCell {
     cellValue,  // the row's edit box
@@ -113,26 +44,94 @@ struct TweakRowView {
     bool boxEnabled = false;
     std::wstring cells[tweakCellCount];
 };
-// Marks the editor as being filled (edits reported meanwhile are ignored), then fills row
-// `row` from the current effect's variables and returns it.
-const TweakRowView& FillTweakRow(int row);
-// The filling is over.
-void FinishTweakFill();
-// The row's box lost focus holding `text`. True when the variable took a new value: the
-// backend then shows the row's value and previous cells again.
-bool CommitTweakRow(int row, const wchar_t* text);
-const TweakRowView& TweakRow(int row);
-// The close path's first steps, in order: the show unpaused, its clock moved on by the
-// paused span, the music playing on. The backend then hides the editor and posts the quit
-// message that ends the editor's loop.
-void ResumeShowClock();
-// The editor's loop took the main window's quit: the show is ending, so it leaves the paused
-// state (its clock moved on by the paused span, the music still paused), and no message that
-// reaches the frame loop before the quit opens the editor again. The backend then hides the
-// editor and posts the quit message again for the frame loop.
-void EndPauseForQuit();
 
-// --- Failure and asked-for text ------------------------------------------------------------
+struct EditorCallbacks {
+    // Marks the editor as being filled (edits reported meanwhile are ignored), then fills
+    // row `row` from the current effect's variables and returns it.
+    const TweakRowView& (*fillRow)(int row) = nullptr;
+    void (*finishFill)() = nullptr;  // the filling is over
+    // The row's box lost focus holding `text`. True when the variable took a new value:
+    // the backend then shows the row's value and previous cells again.
+    bool (*commitRow)(int row, const wchar_t* text) = nullptr;
+    const TweakRowView& (*row)(int row) = nullptr;
+    // The close path's first steps: the show unpaused, its clock moved on by the paused
+    // span, the music playing on. The backend then hides the editor and posts the quit
+    // message that ends the editor's loop.
+    void (*resume)() = nullptr;
+    // The editor's loop took the main window's quit: the show is ending, so it leaves the
+    // paused state (clock moved on, music still paused), and no message that reaches the
+    // frame loop before the quit opens the editor again. The backend then hides the editor
+    // and posts the quit message again for the frame loop.
+    void (*endPauseForQuit)() = nullptr;
+};
+
+// --- Start ---------------------------------------------------------------------------------
+// What the backend is handed before anything else.
+struct PlatformDesc {
+    const char* program = "";      // the name its messages on stderr start with
+    const wchar_t* caption = L"";  // the window's title, its class name on Windows, and the
+                                   // title of a message box
+    bool debugContext = false;     // ask for a GL debug context
+    // What the show does with a window message; false when the backend's default handling
+    // should apply.
+    bool (*windowMessage)(const WindowMessage& message) = nullptr;
+    EditorCallbacks editor;        // none for a program without the editor
+};
+void StartPlatform(const PlatformDesc& desc);
+
+// --- Window and GL context -------------------------------------------------------------------
+struct DisplayMode {
+    int width = 0;       // mode and client width; every viewport uses it
+    int height = 0;
+    int bits = 0;        // colour depth of the requested mode
+    int fullscreen = 0;  // requested; cleared when the mode cannot be switched
+};
+// Creates the window and a double-buffered RGBA GL compatibility context with a depth
+// buffer of at least 16 bits (the driver's deepest, alike on every backend, so that they
+// draw the same pictures), full screen when mode.fullscreen is set and the mode can be
+// switched (clearing it otherwise), and makes the context current. Returns 1 on success, 0
+// when no window or context could be made; DemoWindowError then says why, in a few words.
+int CreateDemoWindow(DisplayMode& mode);
+const char* DemoWindowError();
+void SetWindowTitle(const std::wstring& title);
+void SwapDemoBuffers();
+// Closes the window; the backend then routes a Destroy message to the host.
+void DestroyDemoWindow();
+bool IsEditorVisible();
+
+// --- Messages --------------------------------------------------------------------------------
+// One thread message queue. The quit message is a thread message: whichever loop takes it
+// first (the frame loop or the editor's nested loop) consumes it.
+bool PeekDemoMessage();                       // is a message waiting? never blocks
+int TakeDemoMessage(WindowMessage& message);  // 0 when the quit message was taken
+void DispatchDemoMessage(const WindowMessage& message);  // translate, then to the host
+void PostDemoQuit();
+
+// --- Time ------------------------------------------------------------------------------------
+// Milliseconds on an unsigned 32-bit clock that wraps; only differences mean anything.
+uint32_t DemoTime();
+
+// --- Audio output ----------------------------------------------------------------------------
+// Fills `frames` interleaved stereo 16-bit frames; called on the audio thread.
+using AudioFill = void (*)(int16_t* out, uint32_t frames);
+// Starts a 44100 Hz stereo output pulling from fill. Returns false when there is no device,
+// and `problem` then says why in a few words.
+bool OpenAudioOutput(AudioFill fill, std::string& problem);
+// Brackets state shared with the fill routine.
+void LockAudio();
+void UnlockAudio();
+// Frames handed to the device that it has not played yet, as well as the platform can
+// tell; called from the fill routine.
+uint32_t AudioFramesQueued();
+
+// --- The variable editor -----------------------------------------------------------------------
+// Opens the editor window for the current effect and runs its nested message loop until it
+// takes a quit message; returns 1 then. A quit message that the editor's close path did
+// not post (the main window's Escape or close box) is posted again for the frame loop, so
+// that the show ends rather than staying paused.
+int OpenTweakEditor();
+
+// --- Failure and asked-for text ----------------------------------------------------------------
 // Tells the person who started the show, in one line, why it cannot run: on stderr, and
 // where a program has no console to show it (a Windows GUI program), in a message box too.
 void ReportFatal(const std::string& text);
@@ -141,8 +140,7 @@ void ReportFatal(const std::string& text);
 // it was started from, and says nothing without one.
 void ReportInfo(const std::string& text);
 
-// --- Entry -------------------------------------------------------------------------------
-// Implemented by the program: the portable entry, given the module instance (none on Linux)
-// and the command line's arguments after the program's name, as UTF-8. Its result is the
-// process's exit status.
-int DemoMain(NativeHandle instance, const std::vector<std::string>& arguments);
+// --- Entry -----------------------------------------------------------------------------------
+// Implemented by the program: the portable entry, given the command line's arguments after
+// the program's name, as UTF-8. Its result is the process's exit status.
+int DemoMain(const std::vector<std::string>& arguments);

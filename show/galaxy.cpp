@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "assets/catalogue.h"
-#include "host/gl_debug.h"
 #include "render/lights.h"
 #include "render/mesh.h"
 #include "render/shader.h"
@@ -15,7 +14,6 @@
 #include "render/textures.h"
 #include "show/galaxy_layout.h"
 #include "show/outro.h"
-#include "show/timeline.h"
 
 float galaxyRotX = 0.0f;
 float galaxyRotY = 0.0f;
@@ -28,7 +26,6 @@ GLuint ringTexture = 0;    // img256x256RgbB, the ring's skin
 ShaderProgram glowProgram;
 GLint glowBrightness = -1, glowShtime = -1;
 MeshBuffer centreMesh;     // mesh12012
-int envCubeReloaded = 0;
 
 constexpr float skyboxScale = 400.0f;
 constexpr float ringMeshScale = 0.3f;
@@ -166,18 +163,7 @@ void DrawGalaxyParticles() {
     }
 }
 
-void RenderGalaxy(double m) {
-    SetGlDebugScene("galaxy");
-    const auto g = static_cast<float>(UpdateSceneClock(galaxyClock, m));
-    if (!envCubeReloaded) {
-        // The environment faces return for the rest of the show.
-        envCubeReloaded = 1;
-        LoadEnvCube();
-    }
-    if (g > galaxyLengthMs) {
-        RenderOutro(g - galaxyLengthMs);
-        return;
-    }
+void RenderGalaxy(double m, float g) {
     RotateGalaxyParticles(m * -0.000025);
     DrawGalaxyScene(m, g);
     CompositeGalaxy(m, g);

@@ -1,5 +1,5 @@
 // The galaxy scene: rendered through galaxyTarget and its glow composite; from 37.5 s of
-// its own time it hands every frame to the outro.
+// its own time the outro draws instead (show/timeline.h).
 #pragma once
 
 // The camera's angles in degrees, set every frame (z stays 0).
@@ -8,8 +8,8 @@ extern float galaxyRotX, galaxyRotY, galaxyRotZ;
 // The galaxy's particles, textures, composite program, target, skybox faces, meshes and
 // ring layout, then the outro's set-up.
 void SetupGalaxy();
-// m: the main sequence's own time.
-void RenderGalaxy(double m);
+// m: the main sequence's own time, g the galaxy's.
+void RenderGalaxy(double m, float g);
 
 // The 14 ring meshes at their slots, in the current frame.
 void DrawMeshRing();

@@ -16,10 +16,8 @@
 #include "render/targets.h"
 #include "render/text.h"
 #include "render/textures.h"
-#include "show/galaxy.h"
 #include "show/main_schedule.h"
 #include "show/panels.h"
-#include "show/timeline.h"
 #include "show/tube.h"
 
 extern const char* const litVertexSource;
@@ -37,10 +35,10 @@ GLint glowBgBrightness = -1, glowBgShtime = -1, glowBgTex0 = -1, glowBgTexBg = -
 MeshBuffer swingMesh;     // mesh203A
 MeshBuffer texturedMesh;  // mesh203B
 MeshBuffer bigMesh;       // mesh64471
-int imageCubeLoaded = 0;
 
 constexpr int tunnelCopies = 8;
 constexpr float skyboxScale = 400.0f;
+constexpr float captionScale = 5.0f;
 
 // The background angles in degrees: the phase's tilt plus a slow turn.
 struct SkyAngles {
@@ -164,7 +162,7 @@ void DrawWhitePhase(float t, const SkyAngles& angles) {
     glTranslatef(-3.4f, 3.0f, -10.0f);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     const int caption = CaptionIndex(t);
-    if (caption >= 0 && caption < captionCount) DrawText(captionTable[caption], sharedShininess);
+    if (caption >= 0 && caption < captionCount) DrawText(captionTable[caption], captionScale);
 }
 
 }  // namespace
@@ -199,12 +197,7 @@ void SetupBigMesh() {
     UploadMesh(bigMesh, mesh64471);
 }
 
-void RenderMainSequence(double c) {
-    const auto t = static_cast<float>(UpdateSceneClock(mainClock, c));
-    if (t >= mainLengthMs) {
-        RenderGalaxy(t);  // nothing else is drawn or changed in this frame
-        return;
-    }
+void RenderMainSequence(float t) {
     DrawMainLayers(t);
     CompositeMainLayers(t);
 }
@@ -246,10 +239,7 @@ void CompositeMainLayers(float t) {
 }
 
 void RenderBigMesh(double t) {
-    if (!imageCubeLoaded) {
-        imageCubeLoaded = 1;
-        LoadImageCube();
-    }
+    // The shared cube map holds the picture: the white phase's first frame loaded it.
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);

@@ -1,15 +1,15 @@
 // The main sequence: the show's middle act. Each frame draws a turning skybox (background
 // layer) and the phase's foreground (glow layer) into mainTarget, composites both onto the
 // window with the radial glow and lays the image panels over it; from 97 s of its own time
-// it hands every frame to the galaxy instead.
+// the galaxy draws instead (show/timeline.h).
 #pragma once
 
 // The main sequence's textures, its two programs, target, skybox faces and meshes.
 void SetupMainSequence();
 // The big mesh's light preset and buffers.
 void SetupBigMesh();
-// c: the opening's own time, as the show passes it.
-void RenderMainSequence(double c);
+// t: the main sequence's own time.
+void RenderMainSequence(float t);
 // The translucent, cube-mapped big mesh of the white phase; t is the main sequence's time.
 void RenderBigMesh(double t);
 

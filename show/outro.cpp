@@ -2,7 +2,6 @@
 // and the music's fade over the same two seconds as the picture's.
 #include "show/outro.h"
 
-#include "host/gl_debug.h"
 #include "host/soundtrack.h"
 #include "render/lights.h"
 #include "render/shader.h"
@@ -26,7 +25,6 @@ void SetupOutro() {
 }
 
 void RenderOutro(double o) {
-    SetGlDebugScene("outro");
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 

@@ -1,13 +1,14 @@
-// The replay behind every seek. A frame that is not drawn still counts: the clocks it would
-// latch are predicted, and the music it would start is started; the frames that latch a
-// clock or load a cube map are drawn, because what they load stays for later frames.
+// The replay behind every seek. A frame that is not drawn still counts: the master timeline
+// is stepped through it, so its clocks and the music it would start count as they would;
+// the frames on which a clock latches or the cube map is loaded are drawn, because what
+// they leave stays for later frames.
 #include "show/seek.h"
 
 #include <cmath>
 
+#include "host/demo_host.h"
 #include "host/mixer.h"
 #include "host/soundtrack.h"
-#include "show/main_schedule.h"
 #include "show/show.h"
 
 double ReplayFrameTime(const ShowReplay& replay, uint64_t frame) {
@@ -26,27 +27,11 @@ int64_t OutputSampleAt(double time) { return std::llround(time * (mixRate / 1000
 
 namespace {
 
-// Steps the predicted clocks through a frame at `time`; true when the frame must be drawn.
-bool StepFrame(ShowReplay& replay, double time, SceneTimes& times) {
-    const SceneClock before[3] = {replay.opening, replay.main, replay.galaxy};
-    times = StepSceneClocks(replay.opening, replay.main, replay.galaxy, time);
-    const bool latches = before[0].base != replay.opening.base ||
-                         before[1].base != replay.main.base ||
-                         before[2].base != replay.galaxy.base;
-    bool loads = false;
-    if (times.scene == Scene::Main && times.m >= whiteStartMs && !replay.whitePhaseSeen) {
-        replay.whitePhaseSeen = true;
-        loads = true;
-    }
-    return latches || loads;
-}
-
-// The music starts on the first frame whose opening time passes 4000 ms.
-bool StartsMusic(ShowReplay& replay, const SceneTimes& times, double time) {
-    if (replay.musicStarted || times.c <= musicStartMs) return false;
-    replay.musicStarted = true;
+// Notes a frame's music: a drawn frame that starts it plays it at once.
+void NoteMusic(ShowReplay& replay, const FrameStep& step, double time, bool drawn) {
+    if (!step.startsMusic) return;
     replay.musicTime = time;
-    return true;
+    replay.musicPlaying = drawn;
 }
 
 }  // namespace
@@ -54,41 +39,40 @@ bool StartsMusic(ShowReplay& replay, const SceneTimes& times, double time) {
 void ReplayUntil(ShowReplay& replay, double time) {
     for (; ReplayFrameTime(replay, replay.nextFrame) < time; ++replay.nextFrame) {
         const double frameTime = ReplayFrameTime(replay, replay.nextFrame);
-        SceneTimes times;
-        const bool draw = StepFrame(replay, frameTime, times);
-        const bool music = StartsMusic(replay, times, frameTime);
+        ShowProgress next = showProgress;
+        const FrameStep step = StepShow(next, frameTime);
+        const bool draw = step.latches || step.load != CubeLoad::None;
         if (draw) {
-            ShowRender(frameTime);  // starts the music too when this is its frame
-            replay.musicPlaying = replay.musicPlaying || music;
-        } else if (music) {
-            HoldShowMusic();
-        }
-    }
-    if (replay.musicStarted) {
-        const auto position = static_cast<uint32_t>(OutputSampleAt(time) -
-                                                    OutputSampleAt(replay.musicTime));
-        if (replay.musicPlaying) {
-            SoundtrackSetPosition(position);
+            DrawShowFrame(frameTime);  // steps the show's progress as `next` was stepped
         } else {
-            StartShowMusic(replay.musicTime, position);  // played and placed in one step
-            replay.musicPlaying = true;
+            showProgress = next;  // the music it would start is placed below
         }
+        NoteMusic(replay, step, frameTime, draw);
+    }
+    if (replay.musicTime < 0.0) return;
+    const auto position =
+        static_cast<uint32_t>(OutputSampleAt(time) - OutputSampleAt(replay.musicTime));
+    if (replay.musicPlaying) {
+        SoundtrackSetPosition(position);
+    } else {
+        StartShowMusic(replay.musicTime, position);  // played and placed in one step
+        replay.musicPlaying = true;
     }
 }
 
 SceneTimes DrawReplayed(ShowReplay& replay, double time) {
     ReplayUntil(replay, time);
-    SceneTimes times;
-    StepFrame(replay, time, times);
-    const bool music = StartsMusic(replay, times, time);
-    ShowRender(time);
-    replay.musicPlaying = replay.musicPlaying || music;
+    const FrameStep step = DrawShowFrame(time);
+    NoteMusic(replay, step, time, true);
     // A frame due at exactly this time has just been drawn.
     replay.nextFrame = ReplayFrameAt(replay, std::nextafter(time, time + 1.0));
-    return times;
+    return step.times;
 }
 
-bool ReplayClocksAgree(const ShowReplay& replay) {
-    return replay.opening.base == openingClock.base && replay.main.base == mainClock.base &&
-           replay.galaxy.base == galaxyClock.base;
+void SeekShow(double showTime) {
+    if (showTime <= 0.0) return;
+    SoundtrackForgetClock();  // followed again once the clock stands at the seek's time
+    ShowReplay replay;
+    ReplayUntil(replay, showTime);
+    SetShowClock(demoHost, static_cast<uint32_t>(showTime));
 }

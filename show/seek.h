@@ -1,7 +1,8 @@
-// Seeking: the show's frames replayed at a fixed rate up to a moment, drawing only those
-// on which a scene clock latches or a one-shot load happens, so that the moment drawn next
-// is the same picture as after playing every frame from 0 at that rate; the music is put
-// where it would be. The show's --from, the frame renderer and the capture tool share it.
+// Seeking: the show's frames replayed at a fixed rate up to a moment, drawing only those on
+// which the master timeline says something happens once (a clock latches, the shared cube
+// map is loaded), so that the moment drawn next is the same picture as after playing every
+// frame from 0 at that rate; the music is put where it would be. The show's --from, the
+// frame renderer and the capture tool share it.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +13,9 @@ constexpr double liveSeekFps = 60.0;  // the rate the show's --from replays at
 
 struct ShowReplay {
     double fps = liveSeekFps;
-    uint64_t nextFrame = 0;   // frame k comes at host time k * 1000 / fps
-    SceneClock opening, main, galaxy;  // where the show's own clocks stand
-    bool whitePhaseSeen = false;  // the main sequence's white phase loads a cube map once
-    bool musicStarted = false;
-    bool musicPlaying = false;    // started by a drawn frame, or placed by the seek
-    double musicTime = 0.0;       // host time of the frame that started the music
+    uint64_t nextFrame = 0;    // frame k comes at host time k * 1000 / fps
+    bool musicPlaying = false; // started by a drawn frame, or placed by the seek
+    double musicTime = -1.0;   // host time of the frame that started the music; none yet
 };
 
 double ReplayFrameTime(const ShowReplay& replay, uint64_t frame);
@@ -30,8 +28,10 @@ void ReplayUntil(ShowReplay& replay, double time);
 // Replays up to `time` and draws the show there (the frame at `time`, if there is one, is
 // this one). Returns the scene that drew it and its times.
 SceneTimes DrawReplayed(ShowReplay& replay, double time);
-// Whether the show's own scene clocks stand where the replay expects them.
-bool ReplayClocksAgree(const ShowReplay& replay);
+
+// The show, set up, goes to `showTime` as if it had played from 0 at 60 frames a second,
+// and the host's clock goes on from there; nothing for 0.
+void SeekShow(double showTime);
 
 // The sample of the 44100 Hz output at which host time `time` falls.
 int64_t OutputSampleAt(double time);

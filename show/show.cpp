@@ -1,5 +1,6 @@
 // The show's three callbacks: the variables it registers, the whole GPU set-up in its fixed
-// order, and each frame's hand-over along the master timeline.
+// order, and each frame: what the master timeline says it does once, then the scene that
+// draws it.
 #include "show/show.h"
 
 #include <GL/glew.h>
@@ -17,33 +18,13 @@
 #include "show/main_sequence.h"
 #include "show/opening.h"
 #include "show/outro.h"
-#include "show/seek.h"
 #include "show/terrain.h"
-#include "show/timeline.h"
 #include "tweak/registry.h"
 
 float RotX = 0.0f;
 float RotY = 45.0f;
 float RotZ = 0.0f;
 float dvf1 = 0.0f;
-
-namespace {
-
-int musicStarted = 0;
-int skyCubeLoaded = 0;
-double seekTarget = 0.0;  // where --from starts the show, in ms; 0 plays from the start
-
-}  // namespace
-
-Effect ShowEffect() {
-    Effect effect;
-    effect.startTime = 0;
-    effect.endTime = 400000;  // beyond the show: the host's end time stops it first
-    effect.init = ShowInit;
-    effect.start = ShowStart;
-    effect.render = ShowRender;
-    return effect;
-}
 
 void NoteTrackLength() {
     const SoundSample* track = demoHost.soundSample;
@@ -54,8 +35,8 @@ void NoteTrackLength() {
     const double lastsMs = track->Frames() * 1000.0 / mixRate;
     if (musicStartMs + lastsMs >= fadeEndMs) return;
     char line[160];
-    std::snprintf(line, sizeof line, "tollenvarine: %s lasts %.0f s; the show plays silent after %.0f s",
-                  soundtrackPath, std::floor(lastsMs / 1000.0),
+    std::snprintf(line, sizeof line, "%s lasts %.0f s; the show plays silent after %.0f s",
+                  showTrackPath, std::floor(lastsMs / 1000.0),
                   std::floor((musicStartMs + lastsMs) / 1000.0));
     SoundtrackNotice(line);
 }
@@ -90,45 +71,51 @@ void ShowStart() {
     SetupGalaxy();  // ends with the outro's set-up and its preset, which holds from now on
 
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    SeekShow(seekTarget);
 }
 
-void StartShowAt(double showTime) { seekTarget = showTime; }
-
 void StartShowMusic(double startMs, uint32_t frame) {
-    musicStarted = 1;
     SoundtrackPlayFrom(demoHost.soundSample, showStartOffsetMs / 1000u * mixRate + frame, startMs);
 }
 
-void HoldShowMusic() { musicStarted = 1; }
+namespace {
 
-void SeekShow(double showTime) {
-    if (showTime <= 0.0) return;
-    SoundtrackForgetClock();  // followed again once the clock stands at the seek's time
-    ShowReplay replay;
-    ReplayUntil(replay, showTime);
-    // The frame loop's clock goes on from the seeked time.
-    const auto t = static_cast<uint32_t>(showTime);
-    const uint32_t now = DemoTime();
-    demoHost.clockBase = now - t;
-    demoHost.lastFpsTime = t;
-    SoundtrackFollowClock(now, t);
-    UpdateTitle(demoHost.window, t, demoHost.fps);
+const char* DebugSceneName(Scene scene) {
+    switch (scene) {
+        case Scene::Opening: return "opening";
+        case Scene::Main: return "main sequence";
+        case Scene::Galaxy: return "galaxy";
+        case Scene::Outro: return "outro";
+        case Scene::None: break;
+    }
+    return "none";
 }
 
-void ShowRender(double time) {
-    const auto c = static_cast<float>(UpdateSceneClock(openingClock, time));
-    if (c > musicStartMs && !musicStarted) StartShowMusic(time);
-    if (c <= openingLengthMs) {
-        SetGlDebugScene("opening");
-        RenderOpening(c, time);
-        return;
+void LoadCube(CubeLoad load) {
+    switch (load) {
+        case CubeLoad::Sky: LoadSkyCube(); break;
+        case CubeLoad::Picture: LoadImageCube(); break;
+        case CubeLoad::Environment: LoadEnvCube(); break;  // back for the rest of the show
+        case CubeLoad::None: break;
     }
-    if (c >= showLastMs) return;
-    if (!skyCubeLoaded) {
-        skyCubeLoaded = 1;
-        LoadSkyCube();
-    }
-    SetGlDebugScene("main sequence");
-    RenderMainSequence(c);
 }
+
+}  // namespace
+
+FrameStep DrawShowFrame(double time) {
+    const FrameStep step = StepShow(showProgress, time);
+    const SceneTimes& times = step.times;
+    if (step.startsMusic) StartShowMusic(time);
+    if (times.scene == Scene::None) return step;  // from the show's length on, nothing
+    SetGlDebugScene(DebugSceneName(times.scene));
+    LoadCube(step.load);
+    switch (times.scene) {
+        case Scene::Opening: RenderOpening(static_cast<float>(times.c), time); break;
+        case Scene::Main: RenderMainSequence(static_cast<float>(times.m)); break;
+        case Scene::Galaxy: RenderGalaxy(times.m, static_cast<float>(times.g)); break;
+        case Scene::Outro: RenderOutro(times.o); break;
+        case Scene::None: break;
+    }
+    return step;
+}
+
+void ShowRender(double time) { DrawShowFrame(time); }

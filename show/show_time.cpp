@@ -3,10 +3,12 @@
 
 #include <charconv>
 
-#include "host/demo_host.h"
+#include "show/description.h"
 
-const char* const showTimeFormats =
-    "not a time within the show: seconds (95, 95.5) or minutes and seconds (1:35), 0 to 207";
+std::string ShowTimeFormats() {
+    return "not a time within the show: seconds (95, 95.5) or minutes and seconds (1:35), 0 to " +
+           std::to_string(showLengthMs / 1000);
+}
 
 bool ParseShowTime(const std::string& text, double& milliseconds) {
     // Digits, an optional fraction, and at most one colon between minutes and seconds.

@@ -1,8 +1,8 @@
 // bench-show: times the show's start-up, its one-shot loads and a frame of each scene at
-// 1024 x 768 on the current GL driver, and prints two tables. A measuring tool, not a test:
-// it checks nothing and must not be run by the test suite. Frames go through ShowRender,
-// as the host calls it, in the show's order, so that each cube map load comes when it
-// would in a real run.
+// the show's picture size on the current GL driver, and prints two tables. A measuring
+// tool, not a test: it checks nothing and must not be run by the test suite. Frames go
+// through ShowRender, as the host calls it, in the show's order, so that each cube map load
+// comes when it would in a real run.
 //
 // The second table sets each scene's frame beside its bare passes, all measured in this
 // one run: on a software driver absolute times vary by some 30 % from run to run, their
@@ -22,6 +22,7 @@
 #include "host/command_line.h"
 #include "host/demo_host.h"
 #include "render/targets.h"
+#include "show/description.h"
 #include "show/galaxy.h"
 #include "show/galaxy_layout.h"
 #include "show/main_schedule.h"
@@ -30,7 +31,6 @@
 #include "show/show.h"
 #include "show/terrain.h"
 #include "show/timeline.h"
-#include "tools/tool_window.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ double TimeFrame(double time) {
     const auto start = StartTimed();
     ShowRender(time);
     const double ms = FinishTimed(start);
-    SwapDemoBuffers(demoHost.window);
+    SwapDemoBuffers();
     return ms;
 }
 
@@ -96,7 +96,7 @@ void OpeningBare(double c, Sample& sample) {
     RenderTerrain(c - terrainDelayMs);
     sample.bare = FinishTimed(start);
     ResetPerspective(45.0);  // as the opening does after the terrain: its skybox needs it
-    SwapDemoBuffers(demoHost.window);
+    SwapDemoBuffers();
 }
 
 // The frame's own two halves: the layers into mainTarget, then the composite (with the
@@ -109,7 +109,7 @@ void MainBare(double t, Sample& sample) {
     const auto composite = StartTimed();
     CompositeMainLayers(static_cast<float>(t));
     sample.bare = FinishTimed(composite);
-    SwapDemoBuffers(demoHost.window);
+    SwapDemoBuffers();
 }
 
 // The galaxy's scene into its target, then its composite alone; and, on their own, the
@@ -136,14 +136,14 @@ void GalaxyBare(double g, Sample& sample) {
     start = StartTimed();
     CompositeGalaxy(m, static_cast<float>(g));
     sample.bare = FinishTimed(start);
-    SwapDemoBuffers(demoHost.window);
+    SwapDemoBuffers();
 }
 
 void OutroBare(double o, Sample& sample) {
     const auto start = StartTimed();
     RenderOutro(o);
     sample.bare = FinishTimed(start);
-    SwapDemoBuffers(demoHost.window);
+    SwapDemoBuffers();
 }
 
 struct SceneRow {
@@ -223,8 +223,9 @@ SceneRow MeasureOutro(double o) {
 
 // The rows are labelled with the scene times these latches give.
 bool ClocksLatchedAsPlanned() {
-    return openingClock.base == openingLatch && mainClock.base == mainLatch - openingLatch &&
-           galaxyClock.base == galaxyLatch - mainLatch;
+    return showProgress.opening.base == openingLatch &&
+           showProgress.main.base == mainLatch - openingLatch &&
+           showProgress.galaxy.base == galaxyLatch - mainLatch;
 }
 
 void PrintScenes(const std::vector<SceneRow>& rows) {
@@ -266,7 +267,7 @@ const CommandSpec benchCommand{
 int main(int argc, char** argv) {
     const ParsedCommandLine parsed = ParseCommandLine(benchCommand, ArgumentsOf(argc, argv));
     if (const auto status = EndEarly(benchCommand, parsed, std::nullopt)) return *status;
-    if (!OpenShowWindow("bench-show")) return 1;
+    if (!OpenToolWindow(demoHost, DescribeShow(), "bench-show")) return 1;
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("%-44s %10s\n", "step", "ms");
 

@@ -31,9 +31,9 @@
 #include "show/seek.h"
 #include "show/show.h"
 #include "show/show_time.h"
+#include "show/description.h"
 #include "host/command_line.h"
 #include "tools/output_file.h"
-#include "tools/tool_window.h"
 #include "tools/video_writer.h"
 
 namespace {
@@ -51,18 +51,20 @@ struct Options {
     bool overwrite = false;
 };
 
+const std::string showSeconds = std::to_string(showLengthMs / 1000);
+
 const CommandSpec captureCommand{
     "capture-show", "OUT", 0, 1,
     {{"--from", "", "S", "start of the range (default 0)"},
-     {"--to", "", "S", "end of the range (default 207)"},
+     {"--to", "", "S", "end of the range (default " + showSeconds + ")"},
      {"--fps", "", "N", "frames a second, 1 to 240 (default 60)"},
      {"--crf", "", "Q", "picture quality, 0 to 51, lower is better (default 20)"},
      {"--overwrite", "-y", "", "replace OUT if it exists"},
      {"--render-only", "", "", "in place of OUT: draw and read back, encode nothing"}},
     "Records the show to OUT with its sound: H.264 and AAC in MP4, or in Matroska when OUT\n"
     "ends in .mkv. Frame k is drawn at k / N s, the sound is the show's own for exactly that\n"
-    "frame. S is seconds (95, 95.5) or minutes and seconds (1:35), 0 to 207. The music is\n"
-    "Data/Brennwald_Spot.mp3 in the current folder. OUT is refused if it names a folder, a\n"
+    "frame. S is seconds (95, 95.5) or minutes and seconds (1:35), 0 to " + showSeconds +
+        ". The music is\n" + showTrackPath + " in the current folder. OUT is refused if it names a folder, a\n"
     "device or another special file, and if it exists, unless -y; a symlink is followed.\n"
     "Ctrl-C ends the file early and playable (status 130)."};
 
@@ -72,7 +74,7 @@ std::optional<std::string> ReadOptions(const CommandLine& line, Options& options
         if (!line.Has(name)) continue;
         double& time = std::string(name) == "--from" ? options.from : options.to;
         if (!ParseShowTime(line.Value(name), time)) {
-            return std::string(name) + " " + line.Value(name) + ": " + showTimeFormats;
+            return std::string(name) + " " + line.Value(name) + ": " + ShowTimeFormats();
         }
     }
     long fps = options.fps, crf = options.crf;
@@ -204,16 +206,17 @@ int main(int argc, char** argv) {
     VideoWriter writer;
     std::string error;
     if (!options.renderOnly && (!output.Create(error) ||
-                                !writer.Open(output.PartialPath(), container, 1024, 768,
+                                !writer.Open(output.PartialPath(), container, showWidth, showHeight,
                                              options.fps, options.crf, error))) {
         std::fprintf(stderr, "capture-show: %s: %s\n", options.out.c_str(), error.c_str());
         return 1;
     }
 
-    if (!OpenShowWindow("capture-show")) return 1;
-    demoHost.soundSample = SoundtrackLoad();  // no audio device: the capture pulls the sound
+    if (!OpenToolWindow(demoHost, DescribeShow(), "capture-show")) return 1;
+    // No audio device: the capture pulls the sound.
+    demoHost.soundSample = SoundtrackLoad(showTrackPath);
     NoteTrackLength();
-    SoundtrackReport();
+    SoundtrackReport(showProgram);
     ShowStart();
 
     // The encoder thread takes the frames in order; an encoding error stops the capture.
@@ -253,7 +256,7 @@ int main(int argc, char** argv) {
             if (!options.renderOnly) queue.Push(std::move(waiting));
         }
         waiting = std::move(frame);
-        SwapDemoBuffers(window);
+        SwapDemoBuffers();
 
         const auto now = Clock::now();
         if (now - lastProgress > std::chrono::milliseconds(500)) {

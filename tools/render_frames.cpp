@@ -22,12 +22,12 @@
 #include "host/command_line.h"
 #include "host/demo_host.h"
 #include "host/gl_debug.h"
+#include "show/description.h"
 #include "show/seek.h"
 #include "show/show.h"
 #include "show/timeline.h"
 #include "tools/output_file.h"
 #include "tools/png_file.h"
-#include "tools/tool_window.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ constexpr const char* madeHere = ".render-frames";
 
 const CommandSpec renderCommand{
     "render-frames", "", 0, 0,
-    {{"--at", "", "T1,T2,...", "the show times to draw, in milliseconds, 0 to 207000"},
+    {{"--at", "", "T1,T2,...",
+      "the show times to draw, in milliseconds, 0 to " + std::to_string(showLengthMs)},
      {"--out", "", "DIR", "the folder for frame-T.png (default: the current one)"},
      {"--fps", "", "N", "the frame rate of the run each time is reached in, 1 to 240 (default 60)"},
      {"--from", "", "MS", "seek to MS first, then play every frame up to each time"},
@@ -187,8 +188,8 @@ int Render(const Options& options) {
         std::fprintf(stderr, "render-frames: %s\n", error.c_str());
         return 1;
     }
-    if (!OpenShowWindow("render-frames")) return 1;
-    WindowContext& window = demoHost.window;
+    if (!OpenToolWindow(demoHost, DescribeShow(), "render-frames")) return 1;
+    const WindowContext& window = demoHost.window;
     ShowStart();
 
     ShowReplay replay;
@@ -202,18 +203,12 @@ int Render(const Options& options) {
             }
         }
         const SceneTimes times = DrawReplayed(replay, t);
-        // The prediction must match what the scenes did, or the picture is not at the
-        // times printed for it.
-        if (!ReplayClocksAgree(replay)) {
-            std::fprintf(stderr, "render-frames: the scene clocks differ from the prediction\n");
-            return 1;
-        }
         if (!SavePicture(options, t, window.width, window.height, error)) {
             std::fprintf(stderr, "render-frames: %s\n", error.c_str());
             return 1;
         }
         PrintTimes(t, times);
-        SwapDemoBuffers(window);
+        SwapDemoBuffers();
     }
     if (GlErrorCount() > 0) {
         std::fprintf(stderr, "render-frames: %u GL errors\n", GlErrorCount());

@@ -226,3 +226,14 @@ void EndPauseForQuit() {
     // The music stays paused: the show is ending, and nothing of it should sound again.
     LeavePause();
 }
+
+EditorCallbacks TweakEditorCallbacks() {
+    EditorCallbacks callbacks;
+    callbacks.fillRow = FillTweakRow;
+    callbacks.finishFill = FinishTweakFill;
+    callbacks.commitRow = CommitTweakRow;
+    callbacks.row = TweakRow;
+    callbacks.resume = ResumeShowClock;
+    callbacks.endPauseForQuit = EndPauseForQuit;
+    return callbacks;
+}

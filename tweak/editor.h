@@ -1,7 +1,7 @@
 // The variable editor's logic, the same on every platform: the 16 rows it shows for the
 // current effect, the commit of a typed value when a box loses focus, and the clock and
 // music of the close path. The backends show the rows and report edits through the
-// routines that platform.h declares; the helpers below are theirs and the tests'.
+// callbacks that TweakEditorCallbacks gathers; what each does is said in platform.h.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,15 @@ struct TweakEditor {
     TweakRowView rows[tweakRowCount];
 };
 extern TweakEditor tweakEditor;
+
+const TweakRowView& FillTweakRow(int row);
+void FinishTweakFill();
+bool CommitTweakRow(int row, const wchar_t* text);
+const TweakRowView& TweakRow(int row);
+void ResumeShowClock();
+void EndPauseForQuit();
+// The routines above, as the platform is handed them at start.
+EditorCallbacks TweakEditorCallbacks();
 
 // Formats into `buffer` of `count` characters, never writing past it and always ending it
 // with a NUL (when count > 0). Understands "%i" (int), "%f" (double, six decimals) and

@@ -37,7 +37,6 @@ struct Editor {
     bool focusFirst = false;   // the first box takes the keyboard when the editor opens
     int activeRow = -1;        // the box being edited in the last frame, if any
     bool textSinceDraw = false;  // typed text given to ImGui that no frame has taken yet
-    WindowContext* show = nullptr;  // the show's window, whose context each draw restores
     char boxes[tweakRowCount][boxChars] = {};
     std::deque<SDL_Event> pending;  // the editor window's events, not yet given to ImGui
 };
@@ -53,10 +52,12 @@ void SetBox(int row, const std::wstring& text) {
     std::snprintf(editor.boxes[row], boxChars, "%s", Narrow(text).c_str());
 }
 
+const EditorCallbacks& Logic() { return sdl.desc.editor; }
+
 // A box losing the keyboard commits its text; a committed value is shown as formatted.
 void CommitBox(int row) {
-    if (CommitTweakRow(row, Widen(editor.boxes[row]).c_str())) {
-        SetBox(row, TweakRow(row).cells[cellValue]);
+    if (Logic().commitRow(row, Widen(editor.boxes[row]).c_str())) {
+        SetBox(row, Logic().row(row).cells[cellValue]);
     }
 }
 
@@ -68,7 +69,7 @@ void ResumeShow() {
     ImGui::ClearActiveID();
     ImGui::GetIO().AddFocusEvent(false);
     editor.activeRow = -1;
-    ResumeShowClock();
+    Logic().resume();
     SDL_HideWindow(editor.window);
     editor.resumed = true;
     PostDemoQuit();
@@ -76,7 +77,7 @@ void ResumeShow() {
 
 void EditorEvent(const SDL_Event& event) { editor.pending.push_back(event); }
 
-void DrawEditor(WindowContext& window);
+void DrawEditor();
 
 // Gives one event to the editor; true when it is a key or button that ImGui must see in a
 // frame of its own: this ImGui keeps only whether a key is down, so a press and release
@@ -87,7 +88,7 @@ bool FeedEditor(const SDL_Event& event) {
         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
         // A character typed just before reaches its box only in a frame: "90" and a quick
         // Escape would otherwise commit "9".
-        if (editor.textSinceDraw) DrawEditor(*editor.show);
+        if (editor.textSinceDraw) DrawEditor();
         ResumeShow();
         return true;
     }
@@ -97,7 +98,7 @@ bool FeedEditor(const SDL_Event& event) {
            event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
 }
 
-bool CreateEditorWindow(WindowContext& window) {
+bool CreateEditorWindow() {
     editor.window = SDL_CreateWindow("Edit Demo Variables", SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, editorWidth, editorHeight,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
@@ -115,12 +116,12 @@ bool CreateEditorWindow(WindowContext& window) {
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(editor.window, editor.context);
     ImGui_ImplOpenGL2_Init();
-    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window.hwnd), window.hglrc);
+    SDL_GL_MakeCurrent(sdl.window, sdl.context);
     return true;
 }
 
 void DrawRow(int row) {
-    const TweakRowView& view = TweakRow(row);
+    const TweakRowView& view = Logic().row(row);
     ImGui::TableNextRow();
     for (int cell = cellName; cell < tweakCellCount; ++cell) {
         ImGui::TableSetColumnIndex(cell - 1);
@@ -142,7 +143,7 @@ void DrawRow(int row) {
     ImGui::EndDisabled();
 }
 
-void DrawEditor(WindowContext& window) {
+void DrawEditor() {
     SDL_GL_MakeCurrent(editor.window, editor.context);
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -174,22 +175,25 @@ void DrawEditor(WindowContext& window) {
     SDL_GL_SwapWindow(editor.window);
     editor.textSinceDraw = false;
     // Back to the show's context, which the frame loop and the show rely on.
-    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window.hwnd), window.hglrc);
+    SDL_GL_MakeCurrent(sdl.window, sdl.context);
 }
 
 }  // namespace
 
-int OpenTweakEditor(WindowContext& window) {
-    if (!editor.window && !CreateEditorWindow(window)) {
+bool IsEditorVisible() {
+    return editor.window && (SDL_GetWindowFlags(editor.window) & SDL_WINDOW_SHOWN) != 0;
+}
+
+int OpenTweakEditor() {
+    if (!editor.window && !CreateEditorWindow()) {
         // Without a window to edit in, the show goes on at once.
-        std::fprintf(stderr, "tollenvarine: cannot open the variable editor: %s\n", SDL_GetError());
-        ResumeShowClock();
+        std::fprintf(stderr, "%s: cannot open the variable editor: %s\n", sdl.desc.program,
+                     SDL_GetError());
+        Logic().resume();
         return 1;
     }
-    window.editorWindow = editor.window;
-    editor.show = &window;
-    for (int row = 0; row < tweakRowCount; ++row) SetBox(row, FillTweakRow(row).cells[cellValue]);
-    FinishTweakFill();
+    for (int row = 0; row < tweakRowCount; ++row) SetBox(row, Logic().fillRow(row).cells[cellValue]);
+    Logic().finishFill();
     editor.resumed = false;
     editor.focusFirst = true;
     RouteEditorEvents(SDL_GetWindowID(editor.window), EditorEvent);
@@ -212,10 +216,10 @@ int OpenTweakEditor(WindowContext& window) {
                 editor.pending.pop_front();
                 keyOrButton = FeedEditor(event);
             }
-            if (!editor.resumed) DrawEditor(window);
+            if (!editor.resumed) DrawEditor();
             continue;
         }
-        DrawEditor(window);
+        DrawEditor();
         SDL_WaitEventTimeout(nullptr, editorIdleMs);
     }
     RouteEditorEvents(0, nullptr);
@@ -223,7 +227,7 @@ int OpenTweakEditor(WindowContext& window) {
     if (!editor.resumed) {
         // The main window asked to quit: the show ends instead of staying paused.
         SDL_HideWindow(editor.window);
-        EndPauseForQuit();
+        Logic().endPauseForQuit();
         PostDemoQuit();
     }
     return 1;

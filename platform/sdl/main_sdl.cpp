@@ -13,7 +13,7 @@ extern "C" void __lsan_do_leak_check() __attribute__((weak));
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const int status = DemoMain(nullptr, arguments);
+    const int status = DemoMain(arguments);
     if (__lsan_do_leak_check) __lsan_do_leak_check();
     SDL_Quit();
     return status;

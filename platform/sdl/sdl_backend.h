@@ -1,10 +1,20 @@
-// Shared by the SDL backend's own files, not part of the platform contract: events of the
-// editor's window are handed to the editor instead of becoming the show's messages.
+// Shared by the SDL backend's own files, not part of the platform contract: the backend's
+// state record, and the routing of the editor window's events to the editor instead of the
+// show's message queue.
 #pragma once
 
 #include <SDL.h>
 
 #include <string>
+
+#include "platform/platform.h"
+
+struct SdlBackend {
+    PlatformDesc desc;              // what the host handed over at start
+    SDL_Window* window = nullptr;   // the show's window
+    SDL_GLContext context = nullptr;  // its GL context, current from creation on
+};
+extern SdlBackend sdl;
 
 using EditorEventSink = void (*)(const SDL_Event& event);
 // Events for window `windowId` go to `sink` from now on; a null sink ends that.

@@ -8,13 +8,15 @@
 #include <deque>
 #include <string>
 
-#include "host/gl_debug.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 
+SdlBackend sdl;
+
 namespace {
 
-struct SdlState {
+// The message queue and what the window's creation has to say.
+struct SdlEvents {
     std::string windowError;  // why the window or context could not be made
     std::deque<WindowMessage> queue;
     bool quitPosted = false;
@@ -22,10 +24,10 @@ struct SdlState {
     Uint32 editorWindowId = 0;
     EditorEventSink editorSink = nullptr;
 };
-SdlState sdl;
+SdlEvents events;
 
 bool EnsureSdl() {
-    if (sdl.initialised) return true;
+    if (events.initialised) return true;
     // The show owns Escape and the window's close button; SDL must not turn them into
     // its own quit handling.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -35,21 +37,21 @@ bool EnsureSdl() {
     // back to an offscreen driver.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        sdl.windowError = std::string("no X display (") + SDL_GetError() + ")";
+        events.windowError = std::string("no X display (") + SDL_GetError() + ")";
         return false;
     }
-    sdl.initialised = true;
+    events.initialised = true;
     return true;
 }
 
 // Whether the window shown full screen really holds the display at the asked mode: the
 // switch happens while showing it, and a display may refuse it.
-bool FullScreenHeld(SDL_Window* handle, const WindowContext& window) {
+bool FullScreenHeld(SDL_Window* handle, const DisplayMode& mode) {
     if (!(SDL_GetWindowFlags(handle) & SDL_WINDOW_FULLSCREEN)) return false;
-    SDL_DisplayMode mode;
+    SDL_DisplayMode current;
     const int display = SDL_GetWindowDisplayIndex(handle);
-    return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
-           mode.w == window.width && mode.h == window.height;
+    return display >= 0 && SDL_GetCurrentDisplayMode(display, &current) == 0 &&
+           current.w == mode.width && current.h == mode.height;
 }
 
 // A full-screen switch is only worth trying when the display offers the exact mode.
@@ -83,8 +85,8 @@ Uint32 EventWindow(const SDL_Event& event) {
 // Maps one SDL event onto the host's messages; events the show ignores are dropped, and
 // the editor's own go to the editor.
 void Enqueue(const SDL_Event& event) {
-    if (sdl.editorSink && sdl.editorWindowId != 0 && EventWindow(event) == sdl.editorWindowId) {
-        sdl.editorSink(event);
+    if (events.editorSink && events.editorWindowId != 0 && EventWindow(event) == events.editorWindowId) {
+        events.editorSink(event);
         return;
     }
     WindowMessage message;
@@ -108,7 +110,7 @@ void Enqueue(const SDL_Event& event) {
         default:
             return;
     }
-    sdl.queue.push_back(message);
+    events.queue.push_back(message);
 }
 
 void PumpEvents() {
@@ -116,9 +118,14 @@ void PumpEvents() {
     while (SDL_PollEvent(&event)) Enqueue(event);
 }
 
+// The host's window procedure, as every message reaches it.
+void ToHost(const WindowMessage& message) { sdl.desc.windowMessage(message); }
+
 }  // namespace
 
-int CreateDemoWindow(WindowContext& window) {
+void StartPlatform(const PlatformDesc& desc) { sdl.desc = desc; }
+
+int CreateDemoWindow(DisplayMode& mode) {
     if (!EnsureSdl()) return 0;
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -129,32 +136,32 @@ int CreateDemoWindow(WindowContext& window) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     // The GL debug mode asks for a debug context, whose driver reports every error.
-    if (GlDebugRequested()) {
+    if (sdl.desc.debugContext) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
     }
 
-    if (window.fullscreen && !DisplayHasMode(window.width, window.height, window.bits)) {
-        window.fullscreen = 0;
+    if (mode.fullscreen && !DisplayHasMode(mode.width, mode.height, mode.bits)) {
+        mode.fullscreen = 0;
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    if (window.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+    if (mode.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
     // The client area is exactly width x height; SDL sizes the client, not the frame.
-    const std::string caption = Narrow(demoCaption);
+    const std::string caption = Narrow(sdl.desc.caption);
     SDL_Window* handle = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                          SDL_WINDOWPOS_UNDEFINED, window.width, window.height,
+                                          SDL_WINDOWPOS_UNDEFINED, mode.width, mode.height,
                                           flags);
-    if (!handle && window.fullscreen) {
-        window.fullscreen = 0;
+    if (!handle && mode.fullscreen) {
+        mode.fullscreen = 0;
         handle = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                  window.width, window.height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                                  mode.width, mode.height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     }
     if (!handle) {
-        sdl.windowError = std::string("no window (") + SDL_GetError() + ")";
+        events.windowError = std::string("no window (") + SDL_GetError() + ")";
         return 0;
     }
     SDL_GLContext context = SDL_GL_CreateContext(handle);
     if (!context) {
-        sdl.windowError = std::string("no OpenGL context (") + SDL_GetError() + ")";
+        events.windowError = std::string("no OpenGL context (") + SDL_GetError() + ")";
         SDL_DestroyWindow(handle);
         return 0;
     }
@@ -162,15 +169,14 @@ int CreateDemoWindow(WindowContext& window) {
     // The swap interval stays the driver's default: the show renders as fast as the swap
     // lets it, never pacing itself by sleeping.
     SDL_ShowWindow(handle);
-    if (window.fullscreen && !FullScreenHeld(handle, window)) {
+    if (mode.fullscreen && !FullScreenHeld(handle, mode)) {
         // The display offered the mode but refused the switch: a window, as on Windows.
         SDL_SetWindowFullscreen(handle, 0);
-        window.fullscreen = 0;
+        mode.fullscreen = 0;
     }
-    SDL_ShowCursor(window.fullscreen ? SDL_DISABLE : SDL_ENABLE);
-    window.hwnd = handle;
-    window.hdc = handle;
-    window.hglrc = context;
+    SDL_ShowCursor(mode.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+    sdl.window = handle;
+    sdl.context = context;
     return 1;
 }
 
@@ -181,57 +187,51 @@ std::string Narrow(const std::wstring& text) {
     return narrow;
 }
 
-const char* DemoWindowError() { return sdl.windowError.c_str(); }
+const char* DemoWindowError() { return events.windowError.c_str(); }
 
-void SetWindowTitle(WindowContext& window, const std::wstring& title) {
-    if (!window.hwnd) return;
-    SDL_SetWindowTitle(static_cast<SDL_Window*>(window.hwnd), Narrow(title).c_str());
+void SetWindowTitle(const std::wstring& title) {
+    if (sdl.window) SDL_SetWindowTitle(sdl.window, Narrow(title).c_str());
 }
 
-void SwapDemoBuffers(WindowContext& window) {
-    if (window.hdc) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window.hdc));
+void SwapDemoBuffers() {
+    if (sdl.window) SDL_GL_SwapWindow(sdl.window);
 }
 
-void DestroyDemoWindow(WindowContext& window) {
+void DestroyDemoWindow() {
     // The window is hidden rather than destroyed: the GL context stays valid for the few
     // iterations until the frame loop takes the quit message that Destroy posts.
-    if (window.hwnd) SDL_HideWindow(static_cast<SDL_Window*>(window.hwnd));
+    if (sdl.window) SDL_HideWindow(sdl.window);
     WindowMessage destroy;
     destroy.kind = MessageKind::Destroy;
-    DemoWndProc(destroy);
-}
-
-bool IsEditorVisible(NativeHandle editorWindow) {
-    if (!editorWindow) return false;
-    return (SDL_GetWindowFlags(static_cast<SDL_Window*>(editorWindow)) & SDL_WINDOW_SHOWN) != 0;
+    ToHost(destroy);
 }
 
 bool PeekDemoMessage() {
-    if (sdl.initialised) PumpEvents();
-    return !sdl.queue.empty() || sdl.quitPosted;
+    if (events.initialised) PumpEvents();
+    return !events.queue.empty() || events.quitPosted;
 }
 
 int TakeDemoMessage(WindowMessage& message) {
     // Like GetMessage, this waits for a message; the frame loop only calls it after a peek.
-    while (sdl.queue.empty() && !sdl.quitPosted) {
-        if (!sdl.initialised) return 0;
+    while (events.queue.empty() && !events.quitPosted) {
+        if (!events.initialised) return 0;
         SDL_WaitEventTimeout(nullptr, 10);
         PumpEvents();
     }
     // The quit message is delivered once the queue holds nothing else, as a thread
     // message is.
-    if (!sdl.queue.empty()) {
-        message = sdl.queue.front();
-        sdl.queue.pop_front();
+    if (!events.queue.empty()) {
+        message = events.queue.front();
+        events.queue.pop_front();
         return 1;
     }
-    sdl.quitPosted = false;
+    events.quitPosted = false;
     return 0;
 }
 
 void RouteEditorEvents(Uint32 windowId, EditorEventSink sink) {
-    sdl.editorWindowId = windowId;
-    sdl.editorSink = sink;
+    events.editorWindowId = windowId;
+    events.editorSink = sink;
 }
 
 void DispatchDemoMessage(const WindowMessage& message) {
@@ -241,12 +241,12 @@ void DispatchDemoMessage(const WindowMessage& message) {
         WindowMessage character;
         character.kind = MessageKind::Char;
         character.code = message.code;
-        sdl.queue.push_front(character);
+        events.queue.push_front(character);
     }
-    DemoWndProc(message);
+    ToHost(message);
 }
 
-void PostDemoQuit() { sdl.quitPosted = true; }
+void PostDemoQuit() { events.quitPosted = true; }
 
 uint32_t DemoTime() {
     // SDL starts its tick counter on first use; the value wraps after 49.7 days.

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/win32/win32_backend.h"
 
 namespace {
 
@@ -16,9 +17,11 @@ bool resumed = false;  // the close path ran: the quit message the loop took was
 
 int LabelId(int row, int cell) { return firstLabel + 7 * row + (cell - cellName); }
 
+const EditorCallbacks& Logic() { return win32.desc.editor; }
+
 // The close path: the show's clock and music, then the dialog hidden and the loop ended.
 void ResumeShow(HWND dialog) {
-    ResumeShowClock();
+    Logic().resume();
     resumed = true;
     EndDialog(dialog, 0);  // hides a modeless dialog without destroying it
     PostQuitMessage(0);
@@ -34,8 +37,8 @@ INT_PTR CALLBACK TweakDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             const int row = id - firstBox;
             wchar_t text[textChars] = {};
             GetDlgItemTextW(dialog, id, text, textChars);
-            if (CommitTweakRow(row, text)) {
-                const TweakRowView& view = TweakRow(row);
+            if (Logic().commitRow(row, text)) {
+                const TweakRowView& view = Logic().row(row);
                 SetDlgItemTextW(dialog, id, view.cells[cellValue].c_str());
                 SetDlgItemTextW(dialog, LabelId(row, cellPrevious), view.cells[cellPrevious].c_str());
             }
@@ -48,29 +51,30 @@ INT_PTR CALLBACK TweakDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 
 }  // namespace
 
-int OpenTweakEditor(WindowContext& window) {
+bool IsEditorVisible() { return IsWindowVisible(win32.editor) != FALSE; }
+
+int OpenTweakEditor() {
     // Each opening makes a new dialog; the hidden one of the last pause goes, or a long
     // session would run out of window handles.
-    if (window.editorWindow) DestroyWindow(static_cast<HWND>(window.editorWindow));
-    const HWND dialog = CreateDialogParamW(static_cast<HINSTANCE>(window.hinstance),
-                                           MAKEINTRESOURCEW(editorTemplate),
-                                           static_cast<HWND>(window.hwnd), TweakDlgProc, 0);
-    window.editorWindow = dialog;
+    if (win32.editor) DestroyWindow(win32.editor);
+    const HWND dialog = CreateDialogParamW(win32.instance, MAKEINTRESOURCEW(editorTemplate),
+                                           win32.window, TweakDlgProc, 0);
+    win32.editor = dialog;
     if (!dialog) {
         // Without a dialog to edit in, the show goes on at once.
-        ResumeShowClock();
+        Logic().resume();
         return 1;
     }
     for (int row = 0; row < tweakRowCount; ++row) {
         const HWND box = GetDlgItem(dialog, firstBox + row);
-        const TweakRowView& view = FillTweakRow(row);
+        const TweakRowView& view = Logic().fillRow(row);
         SetWindowTextW(box, view.cells[cellValue].c_str());
         EnableWindow(box, view.boxEnabled ? TRUE : FALSE);
         for (int cell = cellName; cell < tweakCellCount; ++cell) {
             SetDlgItemTextW(dialog, LabelId(row, cell), view.cells[cell].c_str());
         }
     }
-    FinishTweakFill();
+    Logic().finishFill();
 
     resumed = false;
     MSG msg;
@@ -83,7 +87,7 @@ int OpenTweakEditor(WindowContext& window) {
     if (!resumed) {
         // The main window asked to quit: the show ends instead of staying paused.
         ShowWindow(dialog, SW_HIDE);
-        EndPauseForQuit();
+        Logic().endPauseForQuit();
         PostQuitMessage(0);
     }
     return 1;

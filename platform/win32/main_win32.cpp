@@ -1,5 +1,5 @@
-// Windows entry: the GUI entry point hands the instance and the command line's arguments
-// to the program's portable entry.
+// Windows entry: the GUI entry point notes the instance, whose resources hold the editor's
+// dialog, and hands the command line's arguments to the program's portable entry.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/win32/win32_backend.h"
 
 namespace {
 
@@ -27,5 +28,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         for (int i = 1; i < count; ++i) arguments.push_back(Utf8(words[i]));
         LocalFree(words);
     }
-    return DemoMain(instance, arguments);
+    win32.instance = instance;
+    return DemoMain(arguments);
 }

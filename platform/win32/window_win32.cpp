@@ -8,6 +8,9 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/win32/win32_backend.h"
+
+Win32Backend win32;
 
 namespace {
 
@@ -37,26 +40,29 @@ LRESULT CALLBACK DemoWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
             break;
         default: return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    if (DemoWndProc(message)) return 1;
+    if (win32.desc.windowMessage(message)) return 1;
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace
 
-int CreateDemoWindow(WindowContext& window) {
+void StartPlatform(const PlatformDesc& desc) { win32.desc = desc; }
+
+int CreateDemoWindow(DisplayMode& mode) {
     // A tool has no instance handed to it: its module is the instance.
-    const auto instance = window.hinstance ? static_cast<HINSTANCE>(window.hinstance)
-                                           : GetModuleHandleW(nullptr);
+    if (!win32.instance) win32.instance = GetModuleHandleW(nullptr);
+    const HINSTANCE instance = win32.instance;
+    const wchar_t* const caption = win32.desc.caption;
     WNDCLASSW windowClass{};
     windowClass.style = 0;
     windowClass.lpfnWndProc = DemoWindowProcedure;
     windowClass.hInstance = instance;
     // No icon or menu resource of that name exists: the system defaults apply.
-    windowClass.hIcon = LoadIconW(instance, demoCaption);
+    windowClass.hIcon = LoadIconW(instance, caption);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszMenuName = demoCaption;
-    windowClass.lpszClassName = demoCaption;
+    windowClass.lpszMenuName = caption;
+    windowClass.lpszClassName = caption;
     if (!RegisterClassW(&windowClass)) {
         NoteFailure("no window class");
         return 0;
@@ -64,18 +70,18 @@ int CreateDemoWindow(WindowContext& window) {
 
     DWORD exStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
     DWORD style = WS_OVERLAPPEDWINDOW;
-    if (window.fullscreen) {
-        DEVMODEW mode;
-        ZeroMemory(&mode, sizeof mode);
-        mode.dmSize = sizeof mode;
-        mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-        mode.dmBitsPerPel = static_cast<DWORD>(window.bits);
-        mode.dmPelsWidth = static_cast<DWORD>(window.width);
-        mode.dmPelsHeight = static_cast<DWORD>(window.height);
-        if (ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) {
-            window.fullscreen = 0;
+    if (mode.fullscreen) {
+        DEVMODEW display;
+        ZeroMemory(&display, sizeof display);
+        display.dmSize = sizeof display;
+        display.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+        display.dmBitsPerPel = static_cast<DWORD>(mode.bits);
+        display.dmPelsWidth = static_cast<DWORD>(mode.width);
+        display.dmPelsHeight = static_cast<DWORD>(mode.height);
+        if (ChangeDisplaySettingsW(&display, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) {
+            mode.fullscreen = 0;
         }
-        if (window.fullscreen) {
+        if (mode.fullscreen) {
             exStyle = WS_EX_APPWINDOW;
             style = WS_POPUP;
             ShowCursor(FALSE);
@@ -85,19 +91,19 @@ int CreateDemoWindow(WindowContext& window) {
 
     // Windowed, the frame is added around a client area of exactly width x height, so the
     // picture is not cropped by borders and caption.
-    RECT outer = {0, 0, window.width, window.height};
-    if (!window.fullscreen) AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-    const HWND hwnd = CreateWindowExW(exStyle, demoCaption, demoCaption, style, CW_USEDEFAULT,
+    RECT outer = {0, 0, mode.width, mode.height};
+    if (!mode.fullscreen) AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    const HWND hwnd = CreateWindowExW(exStyle, caption, caption, style, CW_USEDEFAULT,
                                       CW_USEDEFAULT, outer.right - outer.left,
                                       outer.bottom - outer.top, nullptr, nullptr, instance,
                                       nullptr);
-    window.hwnd = hwnd;
+    win32.window = hwnd;
     if (!hwnd) {
         NoteFailure("no window");
         return 0;
     }
     const HDC hdc = GetDC(hwnd);
-    window.hdc = hdc;
+    win32.dc = hdc;
 
     PIXELFORMATDESCRIPTOR format;
     ZeroMemory(&format, sizeof format);
@@ -118,7 +124,7 @@ int CreateDemoWindow(WindowContext& window) {
         NoteFailure("no OpenGL context");
         return 0;
     }
-    window.hglrc = context;
+    win32.context = context;
     ShowWindow(hwnd, SW_SHOWNORMAL);
     UpdateWindow(hwnd);
     return 1;
@@ -126,19 +132,13 @@ int CreateDemoWindow(WindowContext& window) {
 
 const char* DemoWindowError() { return windowError.c_str(); }
 
-void SetWindowTitle(WindowContext& window, const std::wstring& title) {
-    SetWindowTextW(static_cast<HWND>(window.hwnd), title.c_str());
-}
+void SetWindowTitle(const std::wstring& title) { SetWindowTextW(win32.window, title.c_str()); }
 
-void SwapDemoBuffers(WindowContext& window) { SwapBuffers(static_cast<HDC>(window.hdc)); }
+void SwapDemoBuffers() { SwapBuffers(win32.dc); }
 
-void DestroyDemoWindow(WindowContext& window) {
+void DestroyDemoWindow() {
     // Sends WM_DESTROY, whose handling posts the quit message.
-    DestroyWindow(static_cast<HWND>(window.hwnd));
-}
-
-bool IsEditorVisible(NativeHandle editorWindow) {
-    return IsWindowVisible(static_cast<HWND>(editorWindow)) != FALSE;
+    DestroyWindow(win32.window);
 }
 
 bool PeekDemoMessage() { return PeekMessageW(&current, nullptr, 0, 0, PM_NOREMOVE) != FALSE; }
@@ -173,7 +173,7 @@ void ReportFatal(const std::string& text) {
     }
     // A GUI program has no console: the message box is what the person sees.
     const std::wstring wide(text.begin(), text.end());
-    MessageBoxW(nullptr, wide.c_str(), demoCaption, MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, wide.c_str(), win32.desc.caption, MB_OK | MB_ICONERROR);
 }
 
 void ReportInfo(const std::string& text) {

@@ -15,11 +15,17 @@ namespace {
 bool OpenWindowOnce() {
     static int opened = -1;
     if (opened < 0) {
+        ShowDescription test;
+        test.program = "gl-test";
+        test.caption = L"GL test";
+        StartHost(demoHost, test, EditorCallbacks{});
         demoHost.window.width = 1024;
         demoHost.window.height = 768;
         demoHost.window.bits = 32;
         demoHost.window.fullscreen = 0;
-        opened = CreateDemoWindow(demoHost.window) && LoadGlEntryPoints() ? 1 : 0;
+        std::string why;
+        opened = CreateDemoWindow(demoHost.window) && LoadGlEntryPoints(test.program, why) ? 1 : 0;
+        if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
     }
     return opened == 1;
 }

@@ -60,12 +60,12 @@ struct ShowGrid {
 };
 
 ShowGrid GridOfTheShow() {
-    SceneClock opening, main, galaxy;
+    ShowProgress progress;
     double musicHost = -1.0;
     ShowGrid grid;
     for (int frame = 0; grid.galaxyMs < 0.0; ++frame) {
         const double host = frame * 1000.0 / 60.0;
-        const SceneTimes times = StepSceneClocks(opening, main, galaxy, host);
+        const SceneTimes times = StepShow(progress, host).times;
         if (musicHost < 0.0 && static_cast<float>(times.c) > musicStartMs) musicHost = host;
         if (grid.mainMs < 0.0 && times.scene == Scene::Main) grid.mainMs = host - musicHost;
         if (times.scene == Scene::Galaxy) grid.galaxyMs = host - musicHost;

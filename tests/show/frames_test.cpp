@@ -147,11 +147,12 @@ TEST_F(FrameRenderer, TwoRunsWriteTheSameBytes) {
 }
 
 TEST_F(FrameRenderer, SeekingGivesThePictureThatPlayingGives) {
-    // At 20 frames a second the main sequence latches at 49600, the galaxy at 146600 and
-    // the outro draws from 184150. Each moment is played, every frame drawn, from a little
-    // before its latch, and sought from 0; the two pictures must be the same bytes.
+    // At 20 frames a second the main sequence latches at 49600, the white phase loads its
+    // picture into the cube map at 129600, the galaxy latches at 146600 and the outro draws
+    // from 184150. Each moment is played, every frame drawn, from a little before, and
+    // sought from 0; the two pictures must be the same bytes.
     const std::pair<std::string, std::string> moments[] = {
-        {"49700", "48900"}, {"146800", "146000"}, {"184600", "183800"}};
+        {"49700", "48900"}, {"129700", "129400"}, {"146800", "146000"}, {"184600", "183800"}};
     for (const auto& [at, from] : moments) {
         SCOPED_TRACE("at " + at + " played from " + from);
         const ToolRun sought = RenderFrames(at, "20", Out("sought-" + at));

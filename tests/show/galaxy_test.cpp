@@ -18,6 +18,7 @@
 #include "show/galaxy.h"
 #include "show/galaxy_layout.h"
 #include "show/outro.h"
+#include "show/show.h"
 #include "show/timeline.h"
 #include "tests/render/composite_model.h"
 #include "tests/render/gl_fixture.h"
@@ -244,8 +245,14 @@ bool CubeHoldsEnvironment() {
 
 TEST_F(Galaxy, FirstFrameReloadsTheCubeAndTheOutroTakesOverAfter37500) {
     LoadSkyCube();  // as the main sequence leaves it
-    const SceneClock saved = galaxyClock;
-    galaxyClock.base = 0;
+    // The opening latched at 1000 and the main sequence at c = 50000, so that the galaxy
+    // takes over at show time 148000; all but the galaxy's reload done once.
+    const ShowProgress saved = showProgress;
+    showProgress = ShowProgress();
+    showProgress.opening.base = 1000;
+    showProgress.main.base = 50000;
+    showProgress.musicStarted = showProgress.skyLoaded = showProgress.pictureLoaded = true;
+    constexpr double galaxyStart = 1000 + 50000 + 97000;
     const PixelRect box{507, 379, 517, 389};
     const auto markTarget = [] {
         glBindFramebuffer(GL_FRAMEBUFFER, galaxyTarget.framebuffer);
@@ -254,15 +261,15 @@ TEST_F(Galaxy, FirstFrameReloadsTheCubeAndTheOutroTakesOverAfter37500) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     };
 
-    DrawScissored(box, [] { RenderGalaxy(97000); });
-    EXPECT_EQ(galaxyClock.base, 97000.0);
+    DrawScissored(box, [] { ShowRender(galaxyStart); });
+    EXPECT_EQ(showProgress.galaxy.base, 97000.0);
     EXPECT_TRUE(CubeHoldsEnvironment()) << "the first frame puts the environment back";
     const uint8_t marker[3] = {1, 2, 3};
     glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, 0, 0, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, marker);
 
     // g = 37500 is the galaxy's last frame: it renders its target.
     markTarget();
-    DrawScissored(box, [] { RenderGalaxy(97000 + 37500); });
+    DrawScissored(box, [] { ShowRender(galaxyStart + 37500); });
     const CompositePicture last = CompositePicture::FromTexture(galaxyTarget.colourTexture);
     EXPECT_EQ(CountNotColour({0, 0, windowWidth, windowHeight, last.bytes}, 255, 0, 255),
               (box.x1 - box.x0) * (box.y1 - box.y0))
@@ -270,7 +277,7 @@ TEST_F(Galaxy, FirstFrameReloadsTheCubeAndTheOutroTakesOverAfter37500) {
 
     // Just above, the outro draws alone, with o = g - 37500, and leaves the target alone.
     markTarget();
-    const PixelBlock handedOver = DrawScissored(box, [] { RenderGalaxy(97000 + 37500 + 1000); });
+    const PixelBlock handedOver = DrawScissored(box, [] { ShowRender(galaxyStart + 37500 + 1000); });
     const CompositePicture after = CompositePicture::FromTexture(galaxyTarget.colourTexture);
     EXPECT_EQ(CountNotColour({0, 0, windowWidth, windowHeight, after.bytes}, 255, 0, 255), 0);
     const PixelBlock outro = DrawScissored(box, [] { RenderOutro(1000); });
@@ -278,7 +285,7 @@ TEST_F(Galaxy, FirstFrameReloadsTheCubeAndTheOutroTakesOverAfter37500) {
     EXPECT_GT(CountNotColour(outro, 0, 0, 0), 0) << "the outro at o = 1000 shows something";
 
     EXPECT_FALSE(CubeHoldsEnvironment()) << "the environment faces were loaded again";
-    galaxyClock = saved;
+    showProgress = saved;
 }
 
 }  // namespace

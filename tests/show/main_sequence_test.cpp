@@ -17,6 +17,7 @@
 #include "render/targets.h"
 #include "render/textures.h"
 #include "show/main_sequence.h"
+#include "show/show.h"
 #include "show/timeline.h"
 #include "tests/render/composite_model.h"
 #include "tests/render/gl_fixture.h"
@@ -193,6 +194,7 @@ TEST_F(MainSequence, WhitePhaseShowsGroundMeshesAndTheCaptionOfTheMoment) {
     };
     // 80000: the ring's alpha is 0 and N = -1; 82000: "Fear"; 95953.5: N = 10, nothing.
     const Case cases[] = {{80000, false, -1}, {82000, true, 0}, {95953.5, true, -1}};
+    LoadImageCube();  // as the show's first white-phase frame does
     for (const Case& c : cases) {
         SCOPED_TRACE("t = " + std::to_string(c.t));
         DrawMainLayers(static_cast<float>(c.t));
@@ -309,23 +311,25 @@ TEST_F(MainSequence, FromNinetySevenSecondsTheGalaxyDrawsAndNothingElse) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     };
     const int all = windowWidth * windowHeight;
-    const SceneClock savedMain = mainClock, savedGalaxy = galaxyClock;
-    mainClock.base = 1000;
-    galaxyClock.base = 0;
+    // The opening latched at 1000 and the main sequence at c = 50000; all else done once.
+    const ShowProgress saved = showProgress;
+    showProgress = ShowProgress();
+    showProgress.opening.base = 1000;
+    showProgress.main.base = 50000;
+    showProgress.musicStarted = showProgress.skyLoaded = showProgress.pictureLoaded = true;
 
     markLayers();
-    RenderMainSequence(1000 + 96999);
+    ShowRender(1000 + 50000 + 96999);
     EXPECT_EQ(CountNotColour(TextureBlock(mainTarget.colourTexture), 255, 0, 255), all);
     EXPECT_EQ(CountNotColour(TextureBlock(mainTarget.colourTexture1), 255, 0, 255), all);
-    EXPECT_EQ(galaxyClock.base, 0.0);
+    EXPECT_EQ(showProgress.galaxy.base, 0.0);
 
     markLayers();
-    RenderMainSequence(1000 + 97000);
+    ShowRender(1000 + 50000 + 97000);
     EXPECT_EQ(CountNotColour(TextureBlock(mainTarget.colourTexture), 255, 0, 255), 0);
     EXPECT_EQ(CountNotColour(TextureBlock(mainTarget.colourTexture1), 255, 0, 255), 0);
-    EXPECT_EQ(galaxyClock.base, 97000.0);
-    mainClock = savedMain;
-    galaxyClock = savedGalaxy;
+    EXPECT_EQ(showProgress.galaxy.base, 97000.0);
+    showProgress = saved;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The master timeline's hand-over chain as the tools predict it: which scene draws a frame
-// and the own times it sees, walked frame by frame against values worked out by hand.
-// Pure logic: no window, no GL, and the show's own clocks are not touched.
+// The master timeline's account of each frame: which scene draws it, the own times it sees
+// and what it does once (a latch, the music's start, a load of the cube map), walked frame
+// by frame against values worked out by hand. Pure logic: no window, no GL, and the live
+// show's progress is not touched.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,19 +25,30 @@ struct Step {
     double time;
     Scene scene;
     double c, m, g, o;  // only those of the scenes reached are compared
+    bool latches = false, startsMusic = false;
+    CubeLoad load = CubeLoad::None;
 };
 
 // A walk with frames exactly on every threshold, from an opening latched at 20 ms:
-// c = time - 20; main latches at c = 49501; galaxy at m = 97000 (c = 146501);
-// the outro draws from g = 37501 (c = 184002).
+// c = time - 20; the music starts at c = 4001; main latches at c = 49501 with the sky's
+// faces; the white phase's picture comes at m = 80000 (c = 129501); galaxy latches at
+// m = 97000 (c = 146501) with the environment's faces; the outro draws from g = 37501
+// (c = 184002).
 const Step walk[] = {
     {0, Scene::Opening, 0, 0, 0, 0},
-    {20, Scene::Opening, 0, 0, 0, 0},
+    {20, Scene::Opening, 0, 0, 0, 0, true},
     {4020, Scene::Opening, 4000, 0, 0, 0},
+    {4021, Scene::Opening, 4001, 0, 0, 0, false, true},
+    {4022, Scene::Opening, 4002, 0, 0, 0},
     {49520, Scene::Opening, 49500, 0, 0, 0},
-    {49521, Scene::Main, 49501, 0, 0, 0},
+    {49521, Scene::Main, 49501, 0, 0, 0, true, false, CubeLoad::Sky},
+    {49522, Scene::Main, 49502, 1, 0, 0},
+    {129520, Scene::Main, 129500, 79999, 0, 0},
+    {129521, Scene::Main, 129501, 80000, 0, 0, false, false, CubeLoad::Picture},
+    {129522, Scene::Main, 129502, 80001, 0, 0},
     {146520, Scene::Main, 146500, 96999, 0, 0},
-    {146521, Scene::Galaxy, 146501, 97000, 0, 0},
+    {146521, Scene::Galaxy, 146501, 97000, 0, 0, true, false, CubeLoad::Environment},
+    {146522, Scene::Galaxy, 146502, 97001, 1, 0},
     {184021, Scene::Galaxy, 184001, 134500, 37500, 0},
     {184022, Scene::Outro, 184002, 134501, 37501, 1},
     {207019, Scene::Outro, 206999, 157498, 60498, 22998},
@@ -44,10 +56,11 @@ const Step walk[] = {
     {300000, Scene::None, 299980, 0, 0, 0},
 };
 
-TEST(Timeline, HandsOverAtEachThreshold) {
-    SceneClock opening, main, galaxy;
+TEST(Timeline, HandsOverAndDoesEachThingOnceAtItsThreshold) {
+    ShowProgress progress;
     for (const Step& s : walk) {
-        const SceneTimes times = StepSceneClocks(opening, main, galaxy, s.time);
+        const FrameStep step = StepShow(progress, s.time);
+        const SceneTimes& times = step.times;
         const std::string where = "time " + std::to_string(s.time);
         EXPECT_EQ(times.scene, s.scene) << where;
         EXPECT_EQ(times.c, s.c) << where;
@@ -60,25 +73,35 @@ TEST(Timeline, HandsOverAtEachThreshold) {
         if (s.scene == Scene::Outro) {
             EXPECT_EQ(times.o, s.o) << where;
         }
+        EXPECT_EQ(step.latches, s.latches) << where;
+        EXPECT_EQ(step.startsMusic, s.startsMusic) << where;
+        EXPECT_EQ(step.load, s.load) << where;
     }
-    EXPECT_EQ(opening.base, 20.0);
-    EXPECT_EQ(main.base, 49501.0);
-    EXPECT_EQ(galaxy.base, 97000.0);
+    EXPECT_EQ(progress.opening.base, 20.0);
+    EXPECT_EQ(progress.main.base, 49501.0);
+    EXPECT_EQ(progress.galaxy.base, 97000.0);
 }
 
 TEST(Timeline, LateFramesLatchWhereTheyLand) {
-    // One frame far past each threshold: each clock latches that frame's own time.
-    SceneClock opening, main, galaxy;
-    EXPECT_EQ(StepSceneClocks(opening, main, galaxy, 500).scene, Scene::Opening);
-    SceneTimes t = StepSceneClocks(opening, main, galaxy, 60500);  // c = 60000
-    EXPECT_EQ(t.scene, Scene::Main);
-    EXPECT_EQ(t.m, 0.0);
-    t = StepSceneClocks(opening, main, galaxy, 170500);  // c = 170000, m = 110000
-    EXPECT_EQ(t.scene, Scene::Galaxy);
-    EXPECT_EQ(t.g, 0.0);
-    t = StepSceneClocks(opening, main, galaxy, 208000);  // c = 207500
-    EXPECT_EQ(t.scene, Scene::None);
-    EXPECT_EQ(galaxy.base, 110000.0);
+    // One frame far past each threshold: each clock latches that frame's own time, and the
+    // music and each load still come, on the frame that first gets there.
+    ShowProgress progress;
+    FrameStep step = StepShow(progress, 500);
+    EXPECT_EQ(step.times.scene, Scene::Opening);
+    EXPECT_FALSE(step.startsMusic);
+    step = StepShow(progress, 60500);  // c = 60000
+    EXPECT_EQ(step.times.scene, Scene::Main);
+    EXPECT_EQ(step.times.m, 0.0);
+    EXPECT_TRUE(step.startsMusic);
+    EXPECT_EQ(step.load, CubeLoad::Sky);
+    step = StepShow(progress, 170500);  // c = 170000, m = 110000: the white phase is passed over
+    EXPECT_EQ(step.times.scene, Scene::Galaxy);
+    EXPECT_EQ(step.times.g, 0.0);
+    EXPECT_EQ(step.load, CubeLoad::Environment);
+    EXPECT_FALSE(progress.pictureLoaded);
+    step = StepShow(progress, 208000);  // c = 207500
+    EXPECT_EQ(step.times.scene, Scene::None);
+    EXPECT_EQ(progress.galaxy.base, 110000.0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "host/mixer.h"
 #include "host/soundtrack.h"
 #include "render/textures.h"
+#include "show/description.h"
 #include "show/opening.h"
 #include "show/show.h"
 #include "show/timeline.h"
@@ -41,7 +42,7 @@ protected:
     static void SetUpTestSuite() {
         GlTest::SetUpTestSuite();
         if (::testing::Test::HasFatalFailure()) return;  // no context: each test reports it
-        demoHost.effects.push_back(ShowEffect());
+        demoHost.effects.push_back(EffectOf(DescribeShow()));
         ShowInit();
         ShowStart();
         StartState& s = startState;
@@ -80,8 +81,15 @@ TEST_F(ShowWiring, StartUpLeavesTheStateTheShowRunsIn) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(s.clear[i], i == 3 ? 1.0f : 0.0f) << "clear colour " << i;
 }
 
-TEST_F(ShowWiring, EffectSpansTheShowWithTheThreeCallbacks) {
-    const Effect effect = ShowEffect();
+TEST_F(ShowWiring, DescribesItselfAndItsEffectSpansTheShowWithTheThreeCallbacks) {
+    const ShowDescription show = DescribeShow();
+    EXPECT_EQ(std::wstring(show.caption), L"-=> Tollenvarine - Korvex 2011 <=-");
+    EXPECT_EQ(show.width, 1024);
+    EXPECT_EQ(show.height, 768);
+    EXPECT_EQ(show.bits, 32);
+    EXPECT_EQ(show.lengthMs, 207000u);
+    EXPECT_STREQ(show.trackPath, "Data/Brennwald_Spot.mp3");
+    const Effect effect = EffectOf(show);
     EXPECT_EQ(effect.startTime, 0u);
     EXPECT_EQ(effect.endTime, 400000u);
     EXPECT_EQ(effect.started, 0);
@@ -141,9 +149,9 @@ TEST_F(ShowWiring, MasterTimeline) {
 
     // A first time of 0 is stored and latched again by the next frame.
     ShowFrame(0);
-    EXPECT_EQ(openingClock.base, 0.0);
+    EXPECT_EQ(showProgress.opening.base, 0.0);
     ShowFrame(1000);
-    EXPECT_EQ(openingClock.base, 1000.0);
+    EXPECT_EQ(showProgress.opening.base, 1000.0);
 
     // The music starts on the first frame past 4000 ms of opening time, from its start.
     ShowFrame(5000);
@@ -161,14 +169,14 @@ TEST_F(ShowWiring, MasterTimeline) {
     EXPECT_GT(CountNotColour(last, 0, 0, 0, 2), 0) << "the opening's last frame looks black";
     const PixelBlock direct = DrawScissored(probe, [] { RenderOpening(49500, 50500); });
     EXPECT_EQ(CountDifferences(last, direct), 0);
-    EXPECT_EQ(mainClock.base, 0.0);
+    EXPECT_EQ(showProgress.main.base, 0.0);
     EXPECT_TRUE(CubeHolds(env256Face2, 256));
 
     // The first frame above loads the sky faces and composites the main sequence over the
     // whole window.
     const int probePixels = (probe.x1 - probe.x0) * (probe.y1 - probe.y0);
     EXPECT_EQ(CountNotColour(ShowFrame(50501), 255, 0, 255), probePixels) << "left undrawn";
-    EXPECT_EQ(mainClock.base, 49501.0);
+    EXPECT_EQ(showProgress.main.base, 49501.0);
     EXPECT_TRUE(CubeHolds(sky512Face4, 512)) << "the sky faces";
     EXPECT_EQ(mixer.volume, 77) << "the music was started again";
     EXPECT_EQ(mixer.position, 10u) << "the music was started again";
@@ -186,9 +194,9 @@ TEST_F(ShowWiring, MasterTimeline) {
 
     // The galaxy takes over at 97000 ms of main time and reloads the environment faces.
     ShowFrame(50501 + 96999);
-    EXPECT_EQ(galaxyClock.base, 0.0);
+    EXPECT_EQ(showProgress.galaxy.base, 0.0);
     EXPECT_EQ(CountNotColour(ShowFrame(50501 + 97000), 255, 0, 255), probePixels);
-    EXPECT_EQ(galaxyClock.base, 97000.0);
+    EXPECT_EQ(showProgress.galaxy.base, 97000.0);
     EXPECT_TRUE(CubeHolds(env256Face2, 256)) << "the environment faces";
     // Only once: a texel changed now stays for the rest of the show.
     glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, 0, 0, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, marker);
@@ -219,8 +227,8 @@ TEST_F(ShowWiring, MasterTimeline) {
         EXPECT_EQ(CountNotColour(ShowFrame(time), 255, 0, 255), 0) << time;
         EXPECT_EQ(mixer.volume, 55) << time;
     }
-    EXPECT_EQ(mainClock.base, 49501.0);
-    EXPECT_EQ(galaxyClock.base, 97000.0);
+    EXPECT_EQ(showProgress.main.base, 49501.0);
+    EXPECT_EQ(showProgress.galaxy.base, 97000.0);
     EXPECT_FALSE(CubeHolds(env256Face2, 256)) << "the environment faces were loaded again";
 }
 

@@ -11,6 +11,7 @@
 #include "host/demo_host.h"
 #include "host/mixer.h"
 #include "host/soundtrack.h"
+#include "show/description.h"
 #include "show/show.h"
 #include "tests/unit/fake_platform.h"
 #include "tweak/editor.h"
@@ -25,7 +26,7 @@ protected:
         demoHost.effects.clear();
         demoHost.currentEffect = 0;
         RotX = 0, RotY = 45, RotZ = 0, dvf1 = 0;
-        demoHost.effects.push_back(ShowEffect());
+        demoHost.effects.push_back(EffectOf(DescribeShow()));
         ShowInit();
     }
     void TearDown() override { demoHost.effects.clear(); }
@@ -176,11 +177,11 @@ TEST(EditorClock, PausingAndResumingMovesTheClockByThePause) {
         WindowMessage space;
         space.kind = MessageKind::Char;
         space.code = 32;
-        DemoWndProc(space);
+        HandleWindowMessage(space);
         EXPECT_EQ(demoHost.paused, 1);
         EXPECT_EQ(demoHost.pauseStart, pauseAt);
         EXPECT_TRUE(SoundtrackMixer().paused);
-        DemoWndProc(space);  // Space again while paused: nothing, not even a clock reading
+        HandleWindowMessage(space);  // Space again while paused: nothing, not even a clock reading
         EXPECT_EQ(fake.clock.size(), 1u);
 
         ResumeShowClock();
@@ -200,6 +201,7 @@ TEST(EditorClock, AQuitTakenByTheEditorEndsTheShowWithoutOpeningItAgain) {
     music.pcm.assign(2 * 1000, 100);
     SoundtrackPlay(&music);
     demoHost = DemoHost();
+    demoHost.window.caption = showCaption;
     demoHost.showEndTime = showLengthMs;
     demoHost.clockBase = 70000 - 12345;
     // The pause, the paused frame, the quit, the frame drawn on the way out, one to spare.
@@ -207,7 +209,7 @@ TEST(EditorClock, AQuitTakenByTheEditorEndsTheShowWithoutOpeningItAgain) {
     WindowMessage space;
     space.kind = MessageKind::Char;
     space.code = 32;
-    DemoWndProc(space);
+    HandleWindowMessage(space);
     fake.editorLoop = [] {
         if (fake.editorOpens > 1) return;  // opened again: the fault this test is about
         WindowMessage release;
@@ -222,7 +224,7 @@ TEST(EditorClock, AQuitTakenByTheEditorEndsTheShowWithoutOpeningItAgain) {
     EXPECT_TRUE(SoundtrackMixer().paused) << "nothing of the music sounds again";
     // The one frame drawn on the way out stands where the show was paused, not 5 s on.
     ASSERT_EQ(fake.titles.size(), 1u);
-    EXPECT_EQ(fake.titles[0].rfind(std::wstring(demoCaption) + L"  12361  ", 0), 0u);
+    EXPECT_EQ(fake.titles[0].rfind(std::wstring(showCaption) + L"  12361  ", 0), 0u);
     demoHost = DemoHost();
 }
 

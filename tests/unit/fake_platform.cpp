@@ -1,20 +1,26 @@
 // The scripted platform behind the host's unit tests.
 #include "tests/unit/fake_platform.h"
 
+#include "host/demo_host.h"
+
 FakePlatform fake;
 
-void ResetFake() { fake = FakePlatform(); }
+void ResetFake() {
+    fake = FakePlatform();
+    fake.desc.windowMessage = HandleWindowMessage;
+}
 
-int CreateDemoWindow(WindowContext&) { return 1; }
+void StartPlatform(const PlatformDesc& desc) { fake.desc = desc; }
+int CreateDemoWindow(DisplayMode&) { return 1; }
 const char* DemoWindowError() { return ""; }
-void SetWindowTitle(WindowContext&, const std::wstring& title) { fake.titles.push_back(title); }
-void SwapDemoBuffers(WindowContext&) { ++fake.swaps; }
-void DestroyDemoWindow(WindowContext&) {
+void SetWindowTitle(const std::wstring& title) { fake.titles.push_back(title); }
+void SwapDemoBuffers() { ++fake.swaps; }
+void DestroyDemoWindow() {
     WindowMessage destroy;
     destroy.kind = MessageKind::Destroy;
-    DemoWndProc(destroy);
+    fake.desc.windowMessage(destroy);
 }
-bool IsEditorVisible(NativeHandle) { return fake.editorVisible; }
+bool IsEditorVisible() { return fake.editorVisible; }
 
 bool PeekDemoMessage() { return !fake.queue.empty() || fake.quitPosted; }
 
@@ -30,7 +36,7 @@ int TakeDemoMessage(WindowMessage& message) {
 
 void DispatchDemoMessage(const WindowMessage& message) {
     fake.dispatched.push_back(message);
-    DemoWndProc(message);
+    fake.desc.windowMessage(message);
 }
 
 void PostDemoQuit() {
@@ -54,7 +60,7 @@ void LockAudio() { ++fake.audioLocks; }
 void UnlockAudio() {}
 uint32_t AudioFramesQueued() { return 0; }
 
-int OpenTweakEditor(WindowContext&) {
+int OpenTweakEditor() {
     ++fake.editorOpens;
     if (fake.editorLoop) fake.editorLoop();
     return 1;
@@ -63,4 +69,4 @@ int OpenTweakEditor(WindowContext&) {
 void ReportFatal(const std::string&) {}
 void ReportInfo(const std::string&) {}
 
-int DemoMain(NativeHandle, const std::vector<std::string>&) { return 0; }
+int DemoMain(const std::vector<std::string>&) { return 0; }

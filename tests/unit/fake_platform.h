@@ -1,6 +1,7 @@
 // A scripted stand-in for the platform layer: the clock returns the scripted readings one
 // per call (and posts the quit message when they run out), the message queue behaves like
-// the real one, and everything the host asks of the window is recorded.
+// the real one and hands messages to the host's window procedure, and everything the host
+// asks of the window is recorded.
 #pragma once
 
 #include <deque>
@@ -11,6 +12,7 @@
 #include "platform/platform.h"
 
 struct FakePlatform {
+    PlatformDesc desc;                     // as StartPlatform was last handed it
     std::deque<uint32_t> clock;            // one reading per DemoTime call
     std::deque<WindowMessage> queue;       // waiting messages
     bool quitPosted = false;
@@ -25,4 +27,5 @@ struct FakePlatform {
 };
 
 extern FakePlatform fake;
+// A fresh fake whose messages reach the host's window procedure, as StartHost arranges.
 void ResetFake();

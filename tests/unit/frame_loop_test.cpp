@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/demo_host.h"
+#include "show/description.h"
 #include "tests/unit/fake_platform.h"
 
 namespace {
@@ -34,6 +35,7 @@ protected:
         ResetFake();
         calls = Calls();
         host = DemoHost();
+        host.window.caption = showCaption;
         host.showEndTime = showLengthMs;
     }
     void Run(std::initializer_list<uint32_t> readings) {
@@ -118,7 +120,7 @@ TEST_F(FrameLoop, SixtyFramesIn1001MsAndTheCountRestarts) {
     EXPECT_DOUBLE_EQ(host.fps, 60.0 / 1001.0 * 1000.0);
     EXPECT_EQ(host.lastFpsTime, 1001u);
     EXPECT_EQ(host.frameCount, 1u);
-    EXPECT_EQ(fake.titles.back(), std::wstring(demoCaption) + L"  1010  59.9401");
+    EXPECT_EQ(fake.titles.back(), std::wstring(showCaption) + L"  1010  59.9401");
 }
 
 TEST_F(FrameLoop, PausedSkipsEverythingButCountingAndOpensTheEditor) {

@@ -1,6 +1,8 @@
 // The variable registry and the show's four registered variables; the scene clock latch.
 #include <gtest/gtest.h>
 
+#include "host/demo_host.h"
+#include "show/description.h"
 #include "show/scene_clock.h"
 #include "show/show.h"
 #include "tweak/registry.h"
@@ -41,7 +43,7 @@ TEST(Registry, SameTargetTwiceGivesTwoRowsInOrder) {
 
 TEST(Registry, ShowRegistersItsFourVariablesOnItsOwnEffect) {
     demoHost.effects.clear();
-    demoHost.effects.push_back(ShowEffect());
+    demoHost.effects.push_back(EffectOf(DescribeShow()));
     const Effect& show = demoHost.effects[0];
     EXPECT_EQ(show.startTime, 0u);
     EXPECT_EQ(show.endTime, 400000u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/demo_host.h"
+#include "show/description.h"
 #include "tests/unit/fake_platform.h"
 
 namespace {
@@ -21,6 +22,7 @@ TEST(Title, FormatsTimeAndFrameRate) {
         {1, 0.00001234, L"  1  1.234e-05"},
     };
     WindowContext window;
+    window.caption = showCaption;
     for (const Case& c : cases) {
         ResetFake();
         UpdateTitle(window, c.time, c.fps);
@@ -29,7 +31,7 @@ TEST(Title, FormatsTimeAndFrameRate) {
         ASSERT_EQ(fake.titles.size(), 1u);
         EXPECT_EQ(fake.titles[0], expected);
     }
-    EXPECT_EQ(std::wstring(demoCaption).size(), 34u);
+    EXPECT_EQ(std::wstring(showCaption).size(), 34u);
 }
 
 }  // namespace

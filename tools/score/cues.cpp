@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/demo_host.h"
+#include "show/description.h"
 #include "show/main_schedule.h"
 #include "show/opening_schedule.h"
 #include "show/outro.h"
@@ -32,7 +32,7 @@ struct FirstFrame {
 
 ScoreCues ShowCues() {
     ScoreCues cues;
-    SceneClock opening, main, galaxy;
+    ShowProgress progress;
     int64_t musicSample = -1;
     int64_t mainSample = -1;
     std::array<bool, 11> cellSeen{};
@@ -46,9 +46,10 @@ ScoreCues ShowCues() {
 
     for (int64_t frame = 0;; ++frame) {
         const double host = static_cast<double>(frame) * 1000.0 / liveSeekFps;
-        const SceneTimes times = StepSceneClocks(opening, main, galaxy, host);
+        const FrameStep step = StepShow(progress, host);
+        const SceneTimes& times = step.times;
         const auto c = static_cast<float>(times.c);
-        if (musicSample < 0 && c > musicStartMs) {
+        if (step.startsMusic) {
             musicSample = HostSample(host);
             cues.musicHostMs = host;
         }

@@ -1,4 +1,5 @@
-// One editable show variable: the record that the registry keeps and the editor shows.
+// One editable show variable: the host keeps a list of them with each effect, the registry
+// (tweak/) fills it and the editor shows it.
 // Only the half that `type` selects is meaningful; the other half stays zero.
 #pragma once
 

@@ -21,7 +21,7 @@ void SetUpFog() {
 }
 
 float Shininess(LightPreset preset) {
-    return preset == presetOpening || preset == presetMain ? sharedShininess : 50.0f;
+    return preset == presetOpening || preset == presetMain ? softShininess : sharpShininess;
 }
 
 }  // namespace

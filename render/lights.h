@@ -3,9 +3,9 @@
 // the light's position turns with whatever the matrix holds.
 #pragma once
 
-// The shininess of presetOpening and presetMain. The main sequence reuses this one value
-// as a tilt, as its strobe level and as its caption scale.
-constexpr float sharedShininess = 5.0f;
+// A broad highlight for the opening and the main sequence, a tight one for the rest.
+constexpr float softShininess = 5.0f;
+constexpr float sharpShininess = 50.0f;
 
 enum LightPreset {
     presetOpening,  // shininess 5, then the fog set-up

@@ -2,17 +2,14 @@
 // formed in double precision and rounded once, as the scene stores them.
 #include "show/main_schedule.h"
 
-#include "render/lights.h"
-
 namespace {
 
-// The tunnel's five windows: tilt, spin sign. The first and fourth reuse the shininess
-// value S as their tilt.
+// The tunnel's five windows: tilt about x and y, spin sign.
 constexpr float tunnelTilts[5][3] = {
-    {sharedShininess, sharedShininess, 1.0f},
+    {tunnelTilt, tunnelTilt, 1.0f},
     {-10.0f, -10.0f, -1.0f},
     {10.0f, -10.0f, 1.0f},
-    {sharedShininess, sharedShininess, -1.0f},
+    {tunnelTilt, tunnelTilt, -1.0f},
     {-10.0f, -10.0f, 1.0f},
 };
 
@@ -36,7 +33,7 @@ float TunnelTime(float t) {
 float MainBrightness(float t) {
     const float beats = t / beatMs;
     const float q = beats - static_cast<float>(static_cast<int>(beats));
-    float strobe = (q > 0.9375f || q < 0.0625f) ? sharedShininess : 0.0f;
+    float strobe = (q > 0.9375f || q < 0.0625f) ? strobeLevel : 0.0f;
     float flash = static_cast<float>(360.0 - 0.1 * t);
     if (flash < 0.0f) flash = 0.0f;
     float lift = (t >= swingStartMs && t < whiteStartMs) ? 9.0f : 0.0f;

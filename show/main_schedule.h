@@ -6,6 +6,8 @@
 #include <optional>
 
 constexpr float beatMs = 600.0f;           // the strobe's period
+constexpr float strobeLevel = 5.0f;        // the glow's strength added by a strobe pulse
+constexpr float tunnelTilt = 5.0f;         // degrees about x and y, first and fourth windows
 constexpr float tunnelWindowMs = 11100.0f;  // the tunnel's tilt and approach restart
 constexpr float swingStartMs = 55500.0f;     // the reflective mesh replaces the tunnel
 constexpr float whiteStartMs = 80000.0f;     // the white phase replaces the mesh

@@ -31,6 +31,10 @@ std::string KindOf(fs::file_type type) {
     }
 }
 
+// As many symlinks as the kernel follows in one path (Linux's MAXSYMLINKS): a chain longer
+// than that is a loop, or as good as one.
+constexpr int symlinkHopLimit = 40;
+
 }  // namespace
 
 std::optional<std::string> OutputFile::Check(const std::string& out, bool replaceable) {
@@ -38,7 +42,7 @@ std::optional<std::string> OutputFile::Check(const std::string& out, bool replac
     fs::path path = out;
     std::error_code ec;
     for (int hops = 0; fs::is_symlink(fs::symlink_status(path, ec)); ++hops) {
-        if (hops == 40) return out + ": too many symlinks";
+        if (hops == symlinkHopLimit) return out + ": too many symlinks";
         const fs::path next = fs::read_symlink(path, ec);
         if (ec) return out + ": cannot read the symlink (" + ec.message() + ")";
         path = next.is_absolute() ? next : path.parent_path() / next;

@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace bake {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTau = 2.0 * kPi;
+constexpr double kPi = std::numbers::pi;
+constexpr double kTau = 2 * std::numbers::pi;
 
 struct Vec2 {
     double x = 0, y = 0;

@@ -37,7 +37,8 @@ Curve Constant(double value) {
 }
 
 void Sub(ScoreBuses& buses, int64_t start, int64_t end, double pitch, double velocity) {
-    SubBass(buses.bass, {start, TrackSeconds(end - start), pitch, velocity, 0.0});
+    SubBass(buses.bass, {.start = start, .gate = TrackSeconds(end - start), .pitch = pitch,
+                         .velocity = velocity});
 }
 
 // One sub note a bar on the chord's root.
@@ -52,12 +53,15 @@ void Opening(ScoreBuses& buses, const ScoreCues& cues, const Grid& grid) {
     const int64_t arpStart = grid.Bar(-14);  // the bar on which the picture turns away
     // A held chord from the first sample, opening up as the overlays come and the
     // picture turns.
-    Pad(buses.pads, openDm.voicing, 0, TrackSeconds(arpStart) + 0.3, 0.55, 2.5, 0.9,
-        Sweep(cues.overlays, cues.turn, 380.0, 2200.0), 11);
+    Pad(buses.pads, {.pitches = openDm.voicing, .start = 0, .gate = TrackSeconds(arpStart) + 0.3,
+                     .tone = {.velocity = 0.55, .attack = 2.5, .release = 0.9,
+                              .cutoff = Sweep(cues.overlays, cues.turn, 380.0, 2200.0)},
+                     .seed = 11});
     // A bell on each cell of the growing bar, climbing the minor pentatonic.
     constexpr std::array<double, 11> cellNotes = {62, 65, 67, 69, 72, 74, 77, 79, 81, 84, 86};
     for (size_t j = 0; j < cellNotes.size(); ++j) {
-        Bell(buses.bells, {cues.cells[j], 0.0, cellNotes[j], 0.2 + 0.02 * j, -0.5 + 0.1 * j}, 1.8);
+        Bell(buses.bells, {.start = cues.cells[j], .pitch = cellNotes[j],
+                           .velocity = 0.2 + 0.02 * j, .pan = -0.5 + 0.1 * j}, 1.8);
     }
     ReverseSwell(buses.fx, cues.overlays - SecondsToSamples(1.2), cues.overlays, 0.22, 21);
     Impact(buses.fx, cues.overlays, 0.22, 22);
@@ -67,9 +71,10 @@ void Opening(ScoreBuses& buses, const ScoreCues& cues, const Grid& grid) {
     const auto opening = Sweep(arpStart, grid.Bar(0), 900.0, 6500.0);
     const auto brighter = Sweep(arpStart, grid.Bar(0), 0.15, 0.9);
     const Span turn{grid, -14, -8};
-    Chords(buses, turn, mainChords, 0.4, 0.4, 0.3, opening);
+    Chords(buses, turn, mainChords,
+           {.velocity = 0.4, .attack = 0.4, .release = 0.3, .cutoff = opening});
     Arpeggio(buses, turn, mainChords, 1, 0.26, brighter);
-    Hats(buses, turn, false, false, 0.1);
+    Hats(buses, turn, {.velocity = 0.1});
     SubRoots(buses, Span{grid, -14, -4}, mainChords, 0.2);
 
     // The build, from the reflective mesh's entrance: a snare roll that doubles each bar, a
@@ -77,16 +82,21 @@ void Opening(ScoreBuses& buses, const ScoreCues& cues, const Grid& grid) {
     // peaks well below the drop's level, so that the drop lands as the loudest moment.
     const int64_t hush = grid.At(-2);
     const Span build{grid, -8, 0, hush};
-    Chords(buses, build, mainChords, 0.4, 0.2, 0.3, opening);
+    Chords(buses, build, mainChords,
+           {.velocity = 0.4, .attack = 0.2, .release = 0.3, .cutoff = opening});
     Arpeggio(buses, build, mainChords, 1, 0.28, brighter);
-    Hats(buses, Span{grid, -8, -4}, false, false, 0.12);
-    Hats(buses, Span{grid, -4, 0, hush}, true, false, 0.14);
+    Hats(buses, Span{grid, -8, -4}, {.velocity = 0.12});
+    Hats(buses, Span{grid, -4, 0, hush}, {.sixteenths = true, .velocity = 0.14});
     Backbeat(buses, Span{grid, -8, -4}, {3}, 0.35);
     OffbeatBass(buses, Span{grid, -4, 0, hush}, mainChords, 0.4);
-    SnareRoll(buses, grid, -16, -12, 1, 0.1, 0.14);
-    SnareRoll(buses, grid, -12, -8, 2, 0.14, 0.19);
-    SnareRoll(buses, grid, -8, -4, 4, 0.19, 0.24);
-    SnareRoll(buses, grid, -4, -2, 8, 0.24, 0.3);
+    SnareRoll(buses, grid, {.fromBeat = -16, .toBeat = -12, .hitsPerBeat = 1,
+                            .fromVelocity = 0.1, .toVelocity = 0.14});
+    SnareRoll(buses, grid, {.fromBeat = -12, .toBeat = -8, .hitsPerBeat = 2,
+                            .fromVelocity = 0.14, .toVelocity = 0.19});
+    SnareRoll(buses, grid, {.fromBeat = -8, .toBeat = -4, .hitsPerBeat = 4,
+                            .fromVelocity = 0.19, .toVelocity = 0.24});
+    SnareRoll(buses, grid, {.fromBeat = -4, .toBeat = -2, .hitsPerBeat = 8,
+                            .fromVelocity = 0.24, .toVelocity = 0.3});
     Riser(buses.fx, grid.Bar(-4), hush, 0.2, 31);
     ReverseSwell(buses.fx, hush, grid.At(0), 0.32, 32);
 }
@@ -116,24 +126,27 @@ void MainSequence(ScoreBuses& buses, const ScoreCues& cues, const Grid& grid) {
     // dark under it, and the arpeggio runs an octave above the lead.
     const Span drive{grid, 0, 23};
     Backbeat(buses, drive, {1, 3}, 0.65);
-    Hats(buses, Span{grid, 0, 9}, false, false, 0.16);
-    Hats(buses, Span{grid, 9, 14}, true, false, 0.16);
-    Hats(buses, Span{grid, 14, 23}, true, true, 0.13);
+    Hats(buses, Span{grid, 0, 9}, {.velocity = 0.16});
+    Hats(buses, Span{grid, 9, 14}, {.sixteenths = true, .velocity = 0.16});
+    Hats(buses, Span{grid, 14, 23}, {.sixteenths = true, .open = true, .velocity = 0.13});
     RollingBass(buses, drive, mainChords, 0.5);
-    Chords(buses, drive, mainChords, 0.36, 0.03, 0.2, Constant(1800.0));
-    Motif(buses, Span{grid, 0, 5}, mainChords, false, false, 0.8);
-    Motif(buses, Span{grid, 5, 9}, mainChords, true, false, 0.8);
+    Chords(buses, drive, mainChords,
+           {.velocity = 0.36, .attack = 0.03, .release = 0.2, .cutoff = Constant(1800.0)});
+    Motif(buses, Span{grid, 0, 5}, mainChords, {.velocity = 0.8});
+    Motif(buses, Span{grid, 5, 9}, mainChords, {.answer = true, .velocity = 0.8});
     Arpeggio(buses, Span{grid, 9, 23}, mainChords, 2, 0.2, Constant(0.7));
-    Motif(buses, Span{grid, 14, 18}, mainChords, false, true, 0.75);
-    Motif(buses, Span{grid, 18, 23}, mainChords, true, true, 0.75);
+    Motif(buses, Span{grid, 14, 18}, mainChords, {.harmony = true, .velocity = 0.75});
+    Motif(buses, Span{grid, 18, 23}, mainChords,
+          {.answer = true, .harmony = true, .velocity = 0.75});
 
     // The gem: half time over a new progression, a slow line in place of the motif.
     const Grid gem{grid.Bar(23)};
     const Span swing{gem, 0, 11, cut};
     Backbeat(buses, swing, {2}, 0.7);
-    Hats(buses, swing, true, false, 0.12);
+    Hats(buses, swing, {.sixteenths = true, .velocity = 0.12});
     OffbeatBass(buses, swing, gemChords, 0.5);
-    Chords(buses, swing, gemChords, 0.4, 0.15, 0.3, Constant(2400.0));
+    Chords(buses, swing, gemChords,
+           {.velocity = 0.4, .attack = 0.15, .release = 0.3, .cutoff = Constant(2400.0)});
     Arpeggio(buses, swing, gemChords, 1, 0.18, Constant(0.45));
     struct Step {
         double beat, beats, pitch;
@@ -148,8 +161,10 @@ void MainSequence(ScoreBuses& buses, const ScoreCues& cues, const Grid& grid) {
             const int64_t at = gem.At(16.0 * cycle + step.beat);
             if (at >= cut) continue;
             const double gate = std::min(step.beats * beatSeconds * 0.9, TrackSeconds(cut - at));
-            Lead(buses.lead, {at, gate, step.pitch, 0.7, 0.0}, 0.45);
-            Bell(buses.bells, {at, 0.0, step.pitch + 12.0, 0.1, 0.3}, 1.5);
+            Lead(buses.lead, {.start = at, .gate = gate, .pitch = step.pitch, .velocity = 0.7},
+                 0.45);
+            Bell(buses.bells, {.start = at, .pitch = step.pitch + 12.0, .velocity = 0.1,
+                               .pan = 0.3}, 1.5);
         }
     }
 }
@@ -159,17 +174,21 @@ void WhitePhase(ScoreBuses& buses, const ScoreCues& cues, const Grid& galaxy) {
     Crash(buses.drums, cues.white, 0.3, 52);
     const int64_t hush = galaxy.At(-2);
     const Span calm{galaxy, -7, 0, hush};
-    Chords(buses, calm, breakdownChords, 0.45, 1.2, 0.6, Constant(1600.0));
+    Chords(buses, calm, breakdownChords,
+           {.velocity = 0.45, .attack = 1.2, .release = 0.6, .cutoff = Constant(1600.0)});
     SubRoots(buses, calm, breakdownChords, 0.18);
     // A bell for each caption: five words falling, then "Despite ..." rising to the top.
     constexpr std::array<double, 10> captionNotes = {81, 77, 74, 72, 70, 74, 77, 81, 84, 86};
     for (size_t j = 0; j < captionNotes.size(); ++j) {
         const double pan = j % 2 == 0 ? -0.25 : 0.25;
-        Bell(buses.bells, {cues.captions[j], 0.0, captionNotes[j], 0.4, pan}, 3.5);
+        Bell(buses.bells, {.start = cues.captions[j], .pitch = captionNotes[j], .velocity = 0.4,
+                           .pan = pan}, 3.5);
     }
     // The last two bars rise into the galaxy.
-    SnareRoll(buses, galaxy, -8, -4, 2, 0.08, 0.16);
-    SnareRoll(buses, galaxy, -4, -2, 4, 0.16, 0.28);
+    SnareRoll(buses, galaxy, {.fromBeat = -8, .toBeat = -4, .hitsPerBeat = 2,
+                              .fromVelocity = 0.08, .toVelocity = 0.16});
+    SnareRoll(buses, galaxy, {.fromBeat = -4, .toBeat = -2, .hitsPerBeat = 4,
+                              .fromVelocity = 0.16, .toVelocity = 0.28});
     Riser(buses.fx, galaxy.Bar(-2), hush, 0.2, 53);
     ReverseSwell(buses.fx, hush, galaxy.At(0), 0.35, 54);
 }
@@ -185,7 +204,8 @@ void Sparkles(ScoreBuses& buses, const Span& span, const Progression& chords) {
             if (roll > 0.3) continue;
             const auto index = static_cast<size_t>(pick * static_cast<double>(voicing.size()));
             const int64_t at = span.grid.At(4.0 * bar + 0.25 * step);
-            Bell(buses.bells, {at, 0.0, voicing[index] + 24.0, velocity, 0.8 * pan}, 1.0);
+            Bell(buses.bells, {.start = at, .pitch = voicing[index] + 24.0,
+                               .velocity = velocity, .pan = 0.8 * pan}, 1.0);
         }
     }
 }
@@ -197,12 +217,14 @@ void Galaxy(ScoreBuses& buses, const ScoreCues& cues, const Grid& grid) {
     Kicks(buses, grid, 0, 4 * 14);
     const Span peak{grid, 0, 12};
     Backbeat(buses, peak, {1, 3}, 0.65);
-    Hats(buses, peak, true, true, 0.15);
+    Hats(buses, peak, {.sixteenths = true, .open = true, .velocity = 0.15});
     RollingBass(buses, Span{grid, 0, 14}, galaxyChords, 0.5);
-    Chords(buses, Span{grid, 0, 16, cut}, galaxyChords, 0.42, 0.03, 0.2,
-           Sweep(grid.Bar(12), grid.Bar(15), 2200.0, 1200.0));
-    Motif(buses, Span{grid, 0, 8}, galaxyChords, false, true, 0.75);
-    Motif(buses, Span{grid, 8, 12}, galaxyChords, true, true, 0.75);
+    Chords(buses, Span{grid, 0, 16, cut}, galaxyChords,
+           {.velocity = 0.42, .attack = 0.03, .release = 0.2,
+            .cutoff = Sweep(grid.Bar(12), grid.Bar(15), 2200.0, 1200.0)});
+    Motif(buses, Span{grid, 0, 8}, galaxyChords, {.harmony = true, .velocity = 0.75});
+    Motif(buses, Span{grid, 8, 12}, galaxyChords,
+          {.answer = true, .harmony = true, .velocity = 0.75});
     Arpeggio(buses, Span{grid, 0, 16, cut}, galaxyChords, 2, 0.2,
              Sweep(grid.Bar(11), grid.Bar(15), 0.9, 0.25));
     Sparkles(buses, Span{grid, 0, 14}, galaxyChords);
@@ -211,20 +233,27 @@ void Galaxy(ScoreBuses& buses, const ScoreCues& cues, const Grid& grid) {
 
 void Coda(ScoreBuses& buses, const ScoreCues& cues) {
     const Grid grid{cues.outro};
-    Pad(buses.pads, dm9.voicing, cues.outro, 18 * beatSeconds, 0.45, 2.0, 0.9, Constant(1400.0), 71);
-    Pad(buses.pads, openD.voicing, grid.At(18), 5.0, 0.4, 1.5, 1.2,
-        Sweep(grid.At(18), grid.At(30), 1400.0, 600.0), 72);
+    Pad(buses.pads, {.pitches = dm9.voicing, .start = cues.outro, .gate = 18 * beatSeconds,
+                     .tone = {.velocity = 0.45, .attack = 2.0, .release = 0.9,
+                              .cutoff = Constant(1400.0)},
+                     .seed = 71});
+    Pad(buses.pads, {.pitches = openD.voicing, .start = grid.At(18), .gate = 5.0,
+                     .tone = {.velocity = 0.4, .attack = 1.5, .release = 1.2,
+                              .cutoff = Sweep(grid.At(18), grid.At(30), 1400.0, 600.0)},
+                     .seed = 72});
     Sub(buses, cues.outro, grid.At(26), chordDm.root, 0.22);
     // The captions' answer once more, softly.
     constexpr std::array<double, 5> motif = {74, 77, 81, 84, 86};
     for (size_t i = 0; i < motif.size(); ++i) {
-        Bell(buses.bells, {grid.At(4.0 + 2.0 * i), 0.0, motif[i], 0.3 - 0.03 * i, 0.0}, 3.5);
+        Bell(buses.bells, {.start = grid.At(4.0 + 2.0 * i), .pitch = motif[i],
+                           .velocity = 0.3 - 0.03 * i}, 3.5);
     }
     // A slow arpeggio that fades away.
     for (int step = 0; step < 48; ++step) {
         const double velocity = 0.22 * (1.0 - step / 48.0);
         const double pitch = dm9.voicing[static_cast<size_t>(step % 4)] + 12.0;
-        Pluck(buses.keys, {grid.At(0.5 * step), 0.25, pitch, velocity, step % 2 ? 0.3 : -0.3}, 0.3);
+        Pluck(buses.keys, {.start = grid.At(0.5 * step), .gate = 0.25, .pitch = pitch,
+                           .velocity = velocity, .pan = step % 2 ? 0.3 : -0.3}, 0.3);
     }
 }
 

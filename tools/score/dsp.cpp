@@ -2,6 +2,7 @@
 #include "tools/score/dsp.h"
 
 #include <algorithm>
+#include <numbers>
 
 namespace {
 
@@ -41,7 +42,7 @@ double Pulse::Tick(double increment, double width) {
 }
 
 void Svf::Tune(double cutoffHz, double q) {
-    const double g = std::tan(3.141592653589793 * std::min(cutoffHz, 0.49 * sampleRate) /
+    const double g = std::tan(std::numbers::pi * std::min(cutoffHz, 0.49 * sampleRate) /
                               sampleRate);
     k = 1.0 / q;
     a1 = 1.0 / (1.0 + g * (g + k));
@@ -93,7 +94,7 @@ double EdgeFade(int64_t n, int64_t length, int64_t fadeSamples) {
 }
 
 Pan::Pan(double position) {
-    const double angle = (std::clamp(position, -1.0, 1.0) + 1.0) * 0.25 * 3.141592653589793;
+    const double angle = (std::clamp(position, -1.0, 1.0) + 1.0) * 0.25 * std::numbers::pi;
     left = std::cos(angle) * std::sqrt(2.0);
     right = std::sin(angle) * std::sqrt(2.0);
 }

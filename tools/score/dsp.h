@@ -5,10 +5,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 constexpr double sampleRate = 44100.0;
-constexpr double twoPi = 6.283185307179586;
+constexpr double twoPi = 2 * std::numbers::pi;
 
 inline double NoteHz(double midiNote) { return 440.0 * std::exp2((midiNote - 69.0) / 12.0); }
 inline double DbGain(double db) { return std::pow(10.0, db / 20.0); }

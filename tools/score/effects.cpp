@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numbers>
 
 namespace {
 
@@ -105,7 +106,7 @@ std::vector<float> DuckAround(const std::vector<int64_t>& kicks, int64_t frames,
             // Down along a half cosine before the kick, back up along one after it.
             const double x = n < kick ? static_cast<double>(kick - n) / ease
                                       : static_cast<double>(n - kick) / recovery;
-            const double shape = 0.5 + 0.5 * std::cos(3.141592653589793 * std::min(x, 1.0));
+            const double shape = 0.5 + 0.5 * std::cos(std::numbers::pi * std::min(x, 1.0));
             const double g = 1.0 - (1.0 - floor) * shape;
             gain[n] = std::min(gain[n], static_cast<float>(g));
         }

@@ -85,17 +85,22 @@ void Backbeat(ScoreBuses& buses, const Span& span, std::vector<int> beats, doubl
     }
 }
 
-void Hats(ScoreBuses& buses, const Span& span, bool sixteenths, bool open, double velocity) {
+void Hats(ScoreBuses& buses, const Span& span, const HatPattern& pattern) {
     for (int bar = span.from; bar < span.to; ++bar) {
         for (int beat = 0; beat < 4; ++beat) {
             const double b = 4.0 * bar + beat;
             const int64_t offbeat = span.grid.At(b + 0.5);
-            if (offbeat < span.cut) Hat(buses.drums, offbeat, velocity, open, 0.1, Seed(offbeat, 3));
-            if (!sixteenths) continue;
+            if (offbeat < span.cut) {
+                Hat(buses.drums, {.at = offbeat, .velocity = pattern.velocity, .open = pattern.open,
+                                  .pan = 0.1, .seed = Seed(offbeat, 3)});
+            }
+            if (!pattern.sixteenths) continue;
             for (double step : {sixteenth, 3.0 * sixteenth}) {
                 const int64_t at = span.grid.At(b + step);
                 const double pan = step < 0.5 ? -0.3 : 0.3;
-                if (at < span.cut) Hat(buses.drums, at, 0.45 * velocity, false, pan, Seed(at, 4));
+                if (at >= span.cut) continue;
+                Hat(buses.drums, {.at = at, .velocity = 0.45 * pattern.velocity, .pan = pan,
+                                  .seed = Seed(at, 4)});
             }
         }
     }
@@ -127,31 +132,31 @@ void OffbeatBass(ScoreBuses& buses, const Span& span, const Progression& chords,
     }
 }
 
-void Chords(ScoreBuses& buses, const Span& span, const Progression& chords, double velocity,
-            double attack, double release, const Curve& cutoff) {
+void Chords(ScoreBuses& buses, const Span& span, const Progression& chords, const PadTone& tone) {
     for (int bar = span.from; bar < span.to; ++bar) {
         const int64_t at = span.grid.Bar(bar);
         if (at >= span.cut) continue;
         // Held a moment into the next bar, so that the chords join.
         const double gate = GateUntil(span, at, 4.0 * beatSeconds + 0.05);
-        Pad(buses.pads, ChordOf(chords, bar).voicing, at, gate, velocity, attack, release,
-            cutoff, Seed(at, 5));
+        Pad(buses.pads, {.pitches = ChordOf(chords, bar).voicing, .start = at, .gate = gate,
+                         .tone = tone, .seed = Seed(at, 5)});
     }
 }
 
-void Motif(ScoreBuses& buses, const Span& span, const Progression& chords, bool answer,
-           bool harmony, double velocity) {
+void Motif(ScoreBuses& buses, const Span& span, const Progression& chords,
+           const MotifPhrase& phrase) {
     for (int bar = span.from; bar < span.to; ++bar) {
         const Chord& chord = ChordOf(chords, bar);
         if (!chord.lead) continue;
-        const auto& line = answer ? chord.lead->answer : chord.lead->theme;
+        const auto& line = phrase.answer ? chord.lead->answer : chord.lead->theme;
         for (size_t i = 0; i < line.size(); ++i) {
             const int64_t at = span.grid.At(4.0 * bar + motifSteps[i] * sixteenth);
             if (at >= span.cut) continue;
             const double gate = GateUntil(span, at, motifLengths[i] * sixteenthSeconds * 0.85);
-            Lead(buses.lead, {at, gate, line[i], velocity, 0.0}, 0.8);
-            if (harmony) {
-                Lead(buses.lead, {at, gate, HarmonyBelow(line[i], chord), 0.6 * velocity, 0.0}, 0.6);
+            Lead(buses.lead, {at, gate, line[i], phrase.velocity, 0.0}, 0.8);
+            if (phrase.harmony) {
+                const double below = HarmonyBelow(line[i], chord);
+                Lead(buses.lead, {at, gate, below, 0.6 * phrase.velocity, 0.0}, 0.6);
             }
         }
     }
@@ -177,13 +182,13 @@ void Arpeggio(ScoreBuses& buses, const Span& span, const Progression& chords, in
     }
 }
 
-void SnareRoll(ScoreBuses& buses, const Grid& grid, double fromBeat, double toBeat,
-               int hitsPerBeat, double fromVelocity, double toVelocity) {
-    const int hits = static_cast<int>((toBeat - fromBeat) * hitsPerBeat);
+void SnareRoll(ScoreBuses& buses, const Grid& grid, const Roll& roll) {
+    const int hits = static_cast<int>((roll.toBeat - roll.fromBeat) * roll.hitsPerBeat);
     for (int i = 0; i < hits; ++i) {
         const double x = static_cast<double>(i) / hits;
-        const int64_t at = grid.At(fromBeat + static_cast<double>(i) / hitsPerBeat);
-        Snare(buses.drums, at, fromVelocity + (toVelocity - fromVelocity) * x, Seed(at, 6));
+        const int64_t at = grid.At(roll.fromBeat + static_cast<double>(i) / roll.hitsPerBeat);
+        const double velocity = roll.fromVelocity + (roll.toVelocity - roll.fromVelocity) * x;
+        Snare(buses.drums, at, velocity, Seed(at, 6));
     }
 }
 

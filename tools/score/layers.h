@@ -63,7 +63,12 @@ void Kicks(ScoreBuses& buses, const Grid& grid, int fromBeat, int toBeat);
 void Backbeat(ScoreBuses& buses, const Span& span, std::vector<int> beats, double velocity);
 // Closed hats on the off-beats, with sixteenths between and open hats on the off-beats
 // when asked.
-void Hats(ScoreBuses& buses, const Span& span, bool sixteenths, bool open, double velocity);
+struct HatPattern {
+    bool sixteenths = false;
+    bool open = false;
+    double velocity = 1.0;
+};
+void Hats(ScoreBuses& buses, const Span& span, const HatPattern& pattern);
 // Three sixteenths after each beat on the chord's root, the last an octave up every
 // other beat.
 void RollingBass(ScoreBuses& buses, const Span& span, const Progression& chords,
@@ -71,21 +76,28 @@ void RollingBass(ScoreBuses& buses, const Span& span, const Progression& chords,
 // One note on each off-beat eighth.
 void OffbeatBass(ScoreBuses& buses, const Span& span, const Progression& chords,
                  double velocity);
-// One chord a bar, held just into the next.
-void Chords(ScoreBuses& buses, const Span& span, const Progression& chords, double velocity,
-            double attack, double release, const Curve& cutoff);
-// The lead's motif (theme or answer) over each bar's chord, with a second voice below it
-// when `harmony` is set; it rests over chords without lead lines.
-void Motif(ScoreBuses& buses, const Span& span, const Progression& chords, bool answer,
-           bool harmony, double velocity);
+// One chord a bar on the pads, held just into the next.
+void Chords(ScoreBuses& buses, const Span& span, const Progression& chords, const PadTone& tone);
+// The lead's motif over each bar's chord; it rests over chords without lead lines.
+struct MotifPhrase {
+    bool answer = false;   // the answer in place of the theme
+    bool harmony = false;  // a second voice below
+    double velocity = 1.0;
+};
+void Motif(ScoreBuses& buses, const Span& span, const Progression& chords,
+           const MotifPhrase& phrase);
 // A sixteenth-note arpeggio up and down the chord, `octaves` above the pads' voicing,
 // `brightness` following the form.
 void Arpeggio(ScoreBuses& buses, const Span& span, const Progression& chords, int octaves,
               double velocity, const Curve& brightness);
-// A snare roll of `hitsPerBeat` hits a beat from beat `fromBeat` to `toBeat`, growing
-// louder from `fromVelocity` to `toVelocity`.
-void SnareRoll(ScoreBuses& buses, const Grid& grid, double fromBeat, double toBeat,
-               int hitsPerBeat, double fromVelocity, double toVelocity);
+// A snare roll of `hitsPerBeat` hits a beat from beat `fromBeat` to `toBeat` of a grid,
+// growing louder from `fromVelocity` to `toVelocity`.
+struct Roll {
+    double fromBeat = 0.0, toBeat = 0.0;
+    int hitsPerBeat = 1;
+    double fromVelocity = 1.0, toVelocity = 1.0;
+};
+void SnareRoll(ScoreBuses& buses, const Grid& grid, const Roll& roll);
 
 // A value that moves exponentially from `a` at `start` to `b` at `end` and holds outside.
 Curve Sweep(int64_t start, int64_t end, double a, double b);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <numbers>
 
 namespace {
 
@@ -26,9 +27,8 @@ struct Biquad {
 // The K-weighting pre-filter (a high shelf of about +4 dB above 1.5 kHz) and its
 // high-pass (about 38 Hz), derived for this sample rate from their analogue prototypes.
 std::array<Biquad, 2> KWeighting() {
-    constexpr double pi = 3.141592653589793;
     double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
-    double k = std::tan(pi * f0 / sampleRate);
+    double k = std::tan(std::numbers::pi * f0 / sampleRate);
     const double vh = std::pow(10.0, gainDb / 20.0);
     const double vb = std::pow(vh, 0.4996667741545416);
     double a0 = 1.0 + k / q + k * k;
@@ -37,7 +37,7 @@ std::array<Biquad, 2> KWeighting() {
                        (1.0 - k / q + k * k) / a0};
     f0 = 38.13547087602444;
     q = 0.5003270373238773;
-    k = std::tan(pi * f0 / sampleRate);
+    k = std::tan(std::numbers::pi * f0 / sampleRate);
     a0 = 1.0 + k / q + k * k;
     const Biquad highPass{1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
     return {shelf, highPass};
@@ -56,9 +56,9 @@ Taps OversamplingTaps() {
         const double offset = 0.25 * (p + 1);
         for (int j = 0; j < 2 * halfTaps; ++j) {
             const double u = offset - static_cast<double>(j - halfTaps + 1);
-            const double sinc = std::abs(u) < 1e-12 ? 1.0 : std::sin(3.141592653589793 * u) /
-                                                               (3.141592653589793 * u);
-            const double window = 0.5 + 0.5 * std::cos(3.141592653589793 * u / (halfTaps + 0.5));
+            const double sinc = std::abs(u) < 1e-12 ? 1.0 : std::sin(std::numbers::pi * u) /
+                                                               (std::numbers::pi * u);
+            const double window = 0.5 + 0.5 * std::cos(std::numbers::pi * u / (halfTaps + 0.5));
             taps[p][j] = sinc * window;
         }
     }

@@ -90,19 +90,19 @@ void Clap(Bus& bus, int64_t at, double velocity, uint32_t seed) {
     }
 }
 
-void Hat(Bus& bus, int64_t at, double velocity, bool open, double pan, uint32_t seed) {
-    const double decay = open ? 0.22 : 0.03;
-    const int64_t length = SecondsToSamples(open ? 1.2 : 0.2);
-    Noise noise(seed);
+void Hat(Bus& bus, const HatHit& hit) {
+    const double decay = hit.open ? 0.22 : 0.03;
+    const int64_t length = SecondsToSamples(hit.open ? 1.2 : 0.2);
+    Noise noise(hit.seed);
     Svf high;
     high.Tune(7500.0, 0.7);
     std::array<double, 6> phases{};
-    const Pan place(pan);
+    const Pan place(hit.pan);
     for (int64_t n = 0; n < length; ++n) {
         const double t = Seconds(n);
         const double source = 0.75 * noise.Next() + 0.5 * Metal(phases);
-        const double x = velocity * high.Tick(source).high * std::exp(-t / decay);
-        AddPanned(bus, at + n, x * EdgeFade(n, length), place);
+        const double x = hit.velocity * high.Tick(source).high * std::exp(-t / decay);
+        AddPanned(bus, hit.at + n, x * EdgeFade(n, length), place);
     }
 }
 
@@ -163,34 +163,33 @@ void SubBass(Bus& bus, const Note& note) {
     }
 }
 
-void Pad(Bus& bus, const std::vector<double>& pitches, int64_t start, double gate,
-         double velocity, double attack, double release, const Curve& cutoff, uint32_t seed) {
+void Pad(Bus& bus, const PadChord& chord) {
     // Seven saws a note, spread over ±18 cents and across the stereo field, each starting
     // at its own phase so that chords do not all start on the same edge.
     constexpr std::array<double, 7> detune = {-18.0, -11.0, -5.0, 0.0, 5.0, 11.0, 18.0};
     constexpr std::array<double, 7> spread = {-0.9, 0.6, -0.3, 0.0, 0.3, -0.6, 0.9};
-    const Envelope env{attack, 1.0, 1.0, release};
-    const int64_t length = env.Length(gate);
-    EnvelopeLevel level(env, gate);
-    Noise noise(seed);
+    const Envelope env{chord.tone.attack, 1.0, 1.0, chord.tone.release};
+    const int64_t length = env.Length(chord.gate);
+    EnvelopeLevel level(env, chord.gate);
+    Noise noise(chord.seed);
     struct Voice {
         Saw saw;
         double increment;
         Pan pan;
     };
     std::vector<Voice> voices;
-    for (double pitch : pitches) {
+    for (double pitch : chord.pitches) {
         for (size_t i = 0; i < detune.size(); ++i) {
             Voice voice{{}, NoteHz(pitch + detune[i] / 100.0) / sampleRate, Pan(spread[i])};
             voice.saw.phase = noise.Unit();
             voices.push_back(voice);
         }
     }
-    const double scale = velocity / std::sqrt(static_cast<double>(voices.size()));
+    const double scale = chord.tone.velocity / std::sqrt(static_cast<double>(voices.size()));
     Svf left, right;
     for (int64_t n = 0; n < length; ++n) {
         if (n % controlBlock == 0) {
-            const double hz = cutoff(start + n);
+            const double hz = chord.tone.cutoff(chord.start + n);
             left.Tune(hz, 0.8);
             right.Tune(hz, 0.8);
         }
@@ -201,7 +200,7 @@ void Pad(Bus& bus, const std::vector<double>& pitches, int64_t start, double gat
             r += x * voice.pan.right;
         }
         const double gain = scale * level.Tick() * EdgeFade(n, length);
-        bus.Add(start + n, left.Tick(l).low * gain, right.Tick(r).low * gain);
+        bus.Add(chord.start + n, left.Tick(l).low * gain, right.Tick(r).low * gain);
     }
 }
 

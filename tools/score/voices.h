@@ -27,16 +27,38 @@ using Curve = std::function<double(int64_t)>;
 void Kick(Bus& bus, int64_t at, double velocity);
 void Snare(Bus& bus, int64_t at, double velocity, uint32_t seed);
 void Clap(Bus& bus, int64_t at, double velocity, uint32_t seed);
-void Hat(Bus& bus, int64_t at, double velocity, bool open, double pan, uint32_t seed);
+// A hat: closed, or open and ringing on.
+struct HatHit {
+    int64_t at = 0;
+    double velocity = 1.0;
+    bool open = false;
+    double pan = 0.0;
+    uint32_t seed = 0;
+};
+void Hat(Bus& bus, const HatHit& hit);
 void Crash(Bus& bus, int64_t at, double velocity, uint32_t seed);
 
 // Pitched voices.
 void Bass(Bus& bus, const Note& note, double brightness);  // brightness 0..1
 void SubBass(Bus& bus, const Note& note);
-// A chord of detuned saws ("supersaw"), filtered by `cutoff`; attack and release are
-// time constants in seconds.
-void Pad(Bus& bus, const std::vector<double>& pitches, int64_t start, double gate,
-         double velocity, double attack, double release, const Curve& cutoff, uint32_t seed);
+// How a pad sounds, whatever it plays: attack and release are time constants in seconds,
+// the low-pass cutoff is in Hz. Unset, it is a plain chord at full velocity.
+struct PadTone {
+    double velocity = 1.0;
+    double attack = 0.03;
+    double release = 0.2;
+    Curve cutoff = [](int64_t) { return 1800.0; };
+};
+// A chord held from `start` for `gate` seconds.
+struct PadChord {
+    std::vector<double> pitches;
+    int64_t start = 0;
+    double gate = 1.0;
+    PadTone tone;
+    uint32_t seed = 0;
+};
+// A chord of detuned saws ("supersaw") through its tone's low-pass.
+void Pad(Bus& bus, const PadChord& chord);
 void Pluck(Bus& bus, const Note& note, double brightness);
 void Lead(Bus& bus, const Note& note, double brightness);
 // An FM bell: `decay` seconds to fall by about 60 dB.

@@ -3,6 +3,7 @@
 #include "show/galaxy_layout.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "show/show_random.h"
 
@@ -11,7 +12,7 @@ RingSlot ringLayout[ringSlotCount];
 
 namespace {
 
-constexpr float pi = 3.1415927f;
+constexpr float pi = std::numbers::pi_v<float>;
 constexpr float ringRadius = 120.0f;
 
 // Particle i's angle on the disc, before any orbit.

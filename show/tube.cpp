@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <numbers>
 
 TubeVector tubePath[tubePoints];
 TubeVector tubeTangents[tubePoints];
@@ -17,7 +18,7 @@ constexpr float tangentStep = 0.01f;      // forward difference in s
 constexpr float modelScale = 40.0f;       // curve units to model units
 constexpr float ringStart = 6.2931857f;   // 2 pi + 0.01: the 24th pair closes the ring
 constexpr float ringStep = 0.27318197f;   // 2 pi / 23
-constexpr float fullTurn = 6.2831855f;    // v = theta / 2 pi
+constexpr float fullTurn = 2.0f * std::numbers::pi_v<float>;  // v = theta / 2 pi
 constexpr int ringPairs = 24;             // vertex pairs per strip: 23 quads
 
 float Sin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <numbers>
 
 #include "render/shader.h"
 #include "render/targets.h"
@@ -60,7 +61,7 @@ void CompositeAndCompare(const std::vector<Box>& boxes, double tolerance, const 
 
 // Smooth pictures keep the GL's fixed-point filter weights out of the comparison.
 Rgba8 Waves(int x, int y) {
-    const double tau = 6.283185307179586;
+    const double tau = 2 * std::numbers::pi;
     return {int(100 + 60 * std::sin(tau * 3 * x / width + 0.3)),
             int(90 + 60 * std::cos(tau * 2 * y / height)),
             int(70 + 50 * std::sin(tau * (double(x) / width + double(y) / height))), 255};

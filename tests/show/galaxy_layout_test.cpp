@@ -7,13 +7,14 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <numbers>
 
 #include "show/galaxy_layout.h"
 #include "show/show_random.h"
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = std::numbers::pi;
 
 TEST(ShowRandom, DrawsTheFifteenBitSequenceFromSeedOne) {
     // The first values of x' = 214013 x + 2531011 from x = 1, bits 16..30.

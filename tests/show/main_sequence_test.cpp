@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include <numbers>
 
 #include "assets/catalogue.h"
 #include "render/lights.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = std::numbers::pi;
 
 class MainSequence : public GlTest {
 protected:

@@ -9,12 +9,13 @@
 #include <cmath>
 #include <cstdio>
 #include <utility>
+#include <numbers>
 
 #include "assets/catalogue.h"
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = std::numbers::pi;
 
 int Channel(const PixelBlock& block, size_t pixel, int c) { return block.bytes[pixel * 4 + c]; }
 

@@ -5,18 +5,26 @@
 
 #include <SDL.h>
 
+#include <deque>
 #include <string>
 
 #include "platform/platform.h"
 
+using EditorEventSink = void (*)(const SDL_Event& event);
+
 struct SdlBackend {
-    PlatformDesc desc;              // what the host handed over at start
-    SDL_Window* window = nullptr;   // the show's window
+    PlatformDesc desc;                // what the host handed over at start
+    bool initialised = false;         // SDL's video is up
+    std::string windowError;          // why the window or context could not be made
+    SDL_Window* window = nullptr;     // the show's window
     SDL_GLContext context = nullptr;  // its GL context, current from creation on
+    std::deque<WindowMessage> queue;  // the show's messages, not yet taken
+    bool quitPosted = false;
+    Uint32 editorWindowId = 0;        // whose events go to editorSink instead
+    EditorEventSink editorSink = nullptr;
 };
 extern SdlBackend sdl;
 
-using EditorEventSink = void (*)(const SDL_Event& event);
 // Events for window `windowId` go to `sink` from now on; a null sink ends that.
 void RouteEditorEvents(Uint32 windowId, EditorEventSink sink);
 

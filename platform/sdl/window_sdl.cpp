@@ -15,19 +15,8 @@ SdlBackend sdl;
 
 namespace {
 
-// The message queue and what the window's creation has to say.
-struct SdlEvents {
-    std::string windowError;  // why the window or context could not be made
-    std::deque<WindowMessage> queue;
-    bool quitPosted = false;
-    bool initialised = false;
-    Uint32 editorWindowId = 0;
-    EditorEventSink editorSink = nullptr;
-};
-SdlEvents events;
-
 bool EnsureSdl() {
-    if (events.initialised) return true;
+    if (sdl.initialised) return true;
     // The show owns Escape and the window's close button; SDL must not turn them into
     // its own quit handling.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -37,10 +26,10 @@ bool EnsureSdl() {
     // back to an offscreen driver.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
-        events.windowError = std::string("no X display (") + SDL_GetError() + ")";
+        sdl.windowError = std::string("no X display (") + SDL_GetError() + ")";
         return false;
     }
-    events.initialised = true;
+    sdl.initialised = true;
     return true;
 }
 
@@ -85,8 +74,8 @@ Uint32 EventWindow(const SDL_Event& event) {
 // Maps one SDL event onto the host's messages; events the show ignores are dropped, and
 // the editor's own go to the editor.
 void Enqueue(const SDL_Event& event) {
-    if (events.editorSink && events.editorWindowId != 0 && EventWindow(event) == events.editorWindowId) {
-        events.editorSink(event);
+    if (sdl.editorSink && sdl.editorWindowId != 0 && EventWindow(event) == sdl.editorWindowId) {
+        sdl.editorSink(event);
         return;
     }
     WindowMessage message;
@@ -110,7 +99,7 @@ void Enqueue(const SDL_Event& event) {
         default:
             return;
     }
-    events.queue.push_back(message);
+    sdl.queue.push_back(message);
 }
 
 void PumpEvents() {
@@ -156,12 +145,12 @@ int CreateDemoWindow(DisplayMode& mode) {
                                   mode.width, mode.height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     }
     if (!handle) {
-        events.windowError = std::string("no window (") + SDL_GetError() + ")";
+        sdl.windowError = std::string("no window (") + SDL_GetError() + ")";
         return 0;
     }
     SDL_GLContext context = SDL_GL_CreateContext(handle);
     if (!context) {
-        events.windowError = std::string("no OpenGL context (") + SDL_GetError() + ")";
+        sdl.windowError = std::string("no OpenGL context (") + SDL_GetError() + ")";
         SDL_DestroyWindow(handle);
         return 0;
     }
@@ -187,7 +176,7 @@ std::string Narrow(const std::wstring& text) {
     return narrow;
 }
 
-const char* DemoWindowError() { return events.windowError.c_str(); }
+const char* DemoWindowError() { return sdl.windowError.c_str(); }
 
 void SetWindowTitle(const std::wstring& title) {
     if (sdl.window) SDL_SetWindowTitle(sdl.window, Narrow(title).c_str());
@@ -207,31 +196,31 @@ void DestroyDemoWindow() {
 }
 
 bool PeekDemoMessage() {
-    if (events.initialised) PumpEvents();
-    return !events.queue.empty() || events.quitPosted;
+    if (sdl.initialised) PumpEvents();
+    return !sdl.queue.empty() || sdl.quitPosted;
 }
 
 int TakeDemoMessage(WindowMessage& message) {
     // Like GetMessage, this waits for a message; the frame loop only calls it after a peek.
-    while (events.queue.empty() && !events.quitPosted) {
-        if (!events.initialised) return 0;
+    while (sdl.queue.empty() && !sdl.quitPosted) {
+        if (!sdl.initialised) return 0;
         SDL_WaitEventTimeout(nullptr, 10);
         PumpEvents();
     }
     // The quit message is delivered once the queue holds nothing else, as a thread
     // message is.
-    if (!events.queue.empty()) {
-        message = events.queue.front();
-        events.queue.pop_front();
+    if (!sdl.queue.empty()) {
+        message = sdl.queue.front();
+        sdl.queue.pop_front();
         return 1;
     }
-    events.quitPosted = false;
+    sdl.quitPosted = false;
     return 0;
 }
 
 void RouteEditorEvents(Uint32 windowId, EditorEventSink sink) {
-    events.editorWindowId = windowId;
-    events.editorSink = sink;
+    sdl.editorWindowId = windowId;
+    sdl.editorSink = sink;
 }
 
 void DispatchDemoMessage(const WindowMessage& message) {
@@ -241,12 +230,12 @@ void DispatchDemoMessage(const WindowMessage& message) {
         WindowMessage character;
         character.kind = MessageKind::Char;
         character.code = message.code;
-        events.queue.push_front(character);
+        sdl.queue.push_front(character);
     }
     ToHost(message);
 }
 
-void PostDemoQuit() { events.quitPosted = true; }
+void PostDemoQuit() { sdl.quitPosted = true; }
 
 uint32_t DemoTime() {
     // SDL starts its tick counter on first use; the value wraps after 49.7 days.

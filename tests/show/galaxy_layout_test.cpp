@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = std::numbers::pi;
 
 TEST(ShowRandom, DrawsTheFifteenBitSequenceFromSeedOne) {
     // The first values of x' = 214013 x + 2531011 from x = 1, bits 16..30.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <utility>
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = std::numbers::pi;
 
 int Channel(const PixelBlock& block, size_t pixel, int c) { return block.bytes[pixel * 4 + c]; }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "show/tube.h"
@@ -51,7 +52,7 @@ TEST(TubePath, PointsAndTangentsFollowTheCurve) {
 }
 
 TEST(TubeRing, OffsetsCircleTheTangentFromAHorizontalStart) {
-    const double pi = 3.14159265358979323846;
+    const double pi = std::numbers::pi;
     const TubeVector tangents[] = {{1, 0, 0}, {0, 0, -1}, {0.6f, 0.48f, 0.64f}, {-0.28f, -0.96f, 0}};
     for (const TubeVector& t : tangents) {
         // R = t x (0, 1, 0) normalised; W = t x R.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace {
 
 class Tube : public GlTest {};
 
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = std::numbers::pi;
 constexpr int ringPairs = 24;
 constexpr int ringTriangles = 2 * ringPairs - 2;  // a strip of 48 vertices
 constexpr int floatsPerVertex = 8;                // position, normal, s, t

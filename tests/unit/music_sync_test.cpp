@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "host/mixer.h"
@@ -167,7 +168,7 @@ TEST(Mixer, AJumpCrossesOverWithoutAClickAndKeepsTheVolume) {
     // A 100 Hz sine, moved a quarter period on: a step of the whole amplitude if cut.
     static SoundSample sine;
     for (int n = 0; n < 44100; ++n) {
-        const auto x = static_cast<int16_t>(std::lround(20000.0 * std::sin(2 * 3.14159265358979 * 100.0 * n / 44100.0)));
+        const auto x = static_cast<int16_t>(std::lround(20000.0 * std::sin(2 * std::numbers::pi * 100.0 * n / 44100.0)));
         sine.pcm.push_back(x);
         sine.pcm.push_back(x);
     }

@@ -17,7 +17,7 @@ grep -q "cannot play" "$SHOW_STDERR" && fail "the good track was refused"
 # The output starts when the audio device opens, before the show's set-up, whose length
 # varies with the machine's load; so the music is looked for at the output's end, which
 # comes some 5 s after it started (the show ran to 9 s), not at a fixed offset.
-late=$(calc "$(raw_seconds "$raw") - 2" 3)
+late=$(decimal "$(raw_seconds "$raw") - 2" 3)
 quiet=$(sound_stat rms "$raw" 0 3.9)
 loud=$(sound_stat rms "$raw" "$late" 1.5)
 freq=$(sound_stat frequency "$raw" "$late" 1.5)

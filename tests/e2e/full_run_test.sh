@@ -90,9 +90,9 @@ judge_marks run "$raw" --zero first --clocks "$clocks" --from 1 --to 193 --at-le
 # has ended three seconds before the show did.
 read -r first _ < "$E2E_TMP/run.marks"
 late=$(sed -n 's/^\([0-9.]*\) 190$/\1/p' "$E2E_TMP/run.marks")
-before=$(sound_stat rms "$raw" 0 "$(calc "$first - 0.05")")
+before=$(sound_stat rms "$raw" 0 "$(decimal "$first - 0.05")")
 music=$(sound_stat rms "$raw" "$late" 3)
-after=$(sound_stat rms "$raw" "$(calc "$(raw_seconds "$raw") - 1.2" 3)" 1)
+after=$(sound_stat rms "$raw" "$(decimal "$(raw_seconds "$raw") - 1.2" 3)" 1)
 echo "RMS: before the music $before, before the fade $music, in the last second $after"
 holds "$before < 0.001 && $music > 0.15 && $after < 0.001" || fail "the music does not start, play and fade where it should"
 echo "full run passed: ended by itself after $elapsed s"

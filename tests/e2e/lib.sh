@@ -48,9 +48,9 @@ wait_until() {
     done
 }
 
-# calc EXPRESSION [DECIMALS]: the value of a decimal expression, to 6 decimals or DECIMALS;
+# decimal EXPRESSION [DECIMALS]: the value of a decimal expression, to 6 decimals or DECIMALS;
 # holds EXPRESSION: true when a decimal comparison holds (the shell counts in whole numbers).
-calc() { awk "BEGIN { printf \"%.${2:-6}f\", $1 }" < /dev/null; }
+decimal() { awk "BEGIN { printf \"%.${2:-6}f\", $1 }" < /dev/null; }
 holds() { awk "BEGIN { exit !($1) }" < /dev/null; }
 
 # start_display: a private X display, 1280x1024, with openbox as its window manager;
@@ -261,7 +261,7 @@ sound_stat() {
         stat 2>&1 | sed -nE "s/^$key: *//p"
 }
 # raw_seconds FILE: how long a raw 16-bit stereo recording at 44100 Hz lasts.
-raw_seconds() { calc "$(stat -c %s "$1") / 4 / 44100"; }
+raw_seconds() { decimal "$(stat -c %s "$1") / 4 / 44100"; }
 
 # judge_marks NAME RAW [RULE...]: reads the position track's marks from the recording RAW
 # into NAME.marks and judges them by the rule (tests/support/e2e_judge.cpp: marks).

@@ -85,7 +85,7 @@ tone_at() {
     local shift k
     read -r shift _ <<< "$(placing "$1")"
     for k in 0 1 2 3 4; do
-        sound_stat frequency "$E2E_TMP/$1.raw" "$(calc "($2 + 150 * $k - $shift) / 1000" 3)" 0.1
+        sound_stat frequency "$E2E_TMP/$1.raw" "$(decimal "($2 + 150 * $k - $shift) / 1000" 3)" 0.1
     done | sort -g | sed -n 3p
 }
 # near VALUE EXPECTED PERCENT
@@ -148,7 +148,7 @@ read -r shift zero <<< "$(placing end)"
 "$E2E_JUDGE" heard-fade "$E2E_TMP/end.raw" "$shift" "$E2E_TMP/end.titles" "$delay" \
     || fail "the music does not fade with the picture"
 # The first frame past 207 s posts the quit, is drawn and ends the show.
-ended=$(calc "$exited / 1000 - $zero" 0)
+ended=$(decimal "$exited / 1000 - $zero" 0)
 read -r before_last last_title <<< "$(tail -n 2 "$E2E_TMP/end.titles" | cut -d' ' -f2 | paste -sd' ')"
 echo "--from 200: the last titles $before_last and $last_title ms; ended by itself at show time $ended ms"
 { [ "${last_title:-0}" -gt 207000 ] && [ "${before_last:-0}" -le 207000 ]; } \

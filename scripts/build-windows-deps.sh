@@ -118,11 +118,13 @@ Say "fetching source indices"
 # A mirror may lack the newest version's files (a security update's, say): the versions
 # the indices list are tried from the newest down, until one has every file but perhaps
 # its upstream signature.
+# DscFiles DSC: the files a .dsc lists, one a line.
+DscFiles() { awk '/^Files:/ {on = 1; next} /^[^ ]/ {on = 0} on && $3 != "" {print $3}' "$1"; }
 Complete() {
     local file
-    for file in $(awk '/^Files:/ {on = 1; next} /^[^ ]/ {on = 0} on {print $3}' "$1"); do
+    while read -r file; do
         [ -f "$work/src/$file" ] || [[ "$file" == *.asc ]] || return 1
-    done
+    done < <(DscFiles "$1")
 }
 FetchSource() {
     local pkg=$1 dsc="" dir version
@@ -135,13 +137,13 @@ FetchSource() {
     done
     [ -n "$dsc" ] || Die "could not download the source of $pkg"
     local missing=0 file
-    for file in $(awk '/^Files:/ {on = 1; next} /^[^ ]/ {on = 0} on {print $3}' "$dsc"); do
+    while read -r file; do
         [ -f "$work/src/$file" ] && continue
         case "$file" in
             *.asc) missing=1 ;;
             *) Die "source file $file of $pkg did not download" ;;
         esac
-    done
+    done < <(DscFiles "$dsc")
     if [ $missing = 1 ]; then
         awk '/^-----BEGIN PGP SIGNED MESSAGE-----/ {skip = 1; next}
              skip && /^$/ {skip = 0; next}
@@ -221,11 +223,11 @@ cp "$work/mpg123-build/src/libmpg123/.libs/libmpg123-0.dll" "$stage/bin/"
 "$host-strip" --strip-unneeded "$stage/bin/libmpg123-0.dll"
 cp "$work/mpg123-build/src/libmpg123/.libs/libmpg123.dll.a" "$stage/lib/"
 cp "$work/mpg123-build/src/libmpg123/mpg123.h" "$mpg123/src/libmpg123/fmt123.h" "$stage/include/"
+# shellcheck disable=SC2016  # ${pcfiledir} is pkg-config's, written as it stands
 sed -e 's|^prefix=.*|prefix=${pcfiledir}/../..|' -e '/^Libs\.private:/d' \
     "$work/mpg123-build/libmpg123.pc" > "$stage/lib/pkgconfig/libmpg123.pc"
 mkdir -p "$stage/share/sources/mpg123"
-for file in $(awk '/^Files:/ {on = 1; next} /^[^ ]/ {on = 0} on {print $3}' \
-                  "$work/src/mpg123_${mpg123Version#*:}.dsc") "mpg123_${mpg123Version#*:}.dsc"; do
+for file in $(DscFiles "$work/src/mpg123_${mpg123Version#*:}.dsc") "mpg123_${mpg123Version#*:}.dsc"; do
     [ -f "$work/src/$file" ] && cp "$work/src/$file" "$stage/share/sources/mpg123/"
 done
 

@@ -4,30 +4,29 @@
 # duration, a picture against the frame renderer's of the same moment (PSNR in yuv420p),
 # the sound silent before 4 s and the track after it, the same frames from a second
 # capture, Ctrl-C leaving a playable file, and the errors that leave no file behind.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 capture=${CAPTURE_SHOW:?CAPTURE_SHOW must name the tool}
 render_frames=${RENDER_FRAMES:?RENDER_FRAMES must name the frame renderer}
 start_display
 
-run="$E2E_TMP/run"
-mkdir -p "$run/Data"
-sox -n -r 44100 -c 2 "$E2E_TMP/tone.wav" synth 12 sine 440 vol 0.5 2> /dev/null \
-    && lame --quiet "$E2E_TMP/tone.wav" "$run/Data/Brennwald_Spot.mp3" || fail "cannot make the test track"
-cd "$run"
+make_tone_track 12 "$E2E_TMP/run"
+cd "$E2E_TMP/run"
 
 probe() { ffprobe -v error -select_streams "$1" -show_entries "$2" -of default=nw=1:nk=1 "$3"; }
 
 "$capture" a.mp4 --from 3 --to 5 --fps 30 > summary.txt 2> progress.txt \
     || fail "capture-show failed: $(tail -c 300 progress.txt)"
 cat summary.txt
-[ "$(probe v stream=codec_name,width,height,pix_fmt a.mp4 | tr '\n' ' ')" = "h264 1024 768 yuv420p " ] \
+[ "$(probe v stream=codec_name,width,height,pix_fmt a.mp4 | tr '\n' ' ')" = "h264 $SHOW_WIDTH $SHOW_HEIGHT yuv420p " ] \
     || fail "video stream: $(probe v stream=codec_name,width,height,pix_fmt a.mp4 | tr '\n' ' ')"
 [ "$(probe a stream=codec_name,sample_rate,channels a.mp4 | tr '\n' ' ')" = "aac 44100 2 " ] \
     || fail "audio stream: $(probe a stream=codec_name,sample_rate,channels a.mp4 | tr '\n' ' ')"
-frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 a.mp4)
+frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 a.mp4) \
+    || fail "ffprobe cannot count the frames"
 [ "$frames" = 60 ] || fail "$frames frames, not 60"
-duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 a.mp4)
-awk -v d="$duration" 'BEGIN { exit !(d > 2 - 1/30 && d < 2 + 1/30) }' || fail "lasts $duration s, not 2"
+duration=$(ffprobe -v error -show_entries format=duration -of csv=p=0 a.mp4) || fail "ffprobe reads no duration"
+holds "$duration > 2 - 1/30 && $duration < 2 + 1/30" || fail "lasts $duration s, not 2"
 
 # Frame 45 is show time 4.5 s: the frame renderer's picture of it at the same rate.
 "$render_frames" --at 4500 --fps 30 --out frames > /dev/null || fail "render-frames failed"
@@ -35,15 +34,14 @@ psnr=$(ffmpeg -v info -i a.mp4 -i frames/frame-004500.png -filter_complex \
     "[0:v]select=eq(n\,45),format=yuv420p[a];[1:v]format=yuv420p[b];[a][b]psnr" -f null - 2>&1 \
     | sed -n 's/.*PSNR.* average:\([0-9.inf]*\).*/\1/p')
 echo "PSNR of frame 45 against the frame renderer's: $psnr dB"
-awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p > 35) }' || fail "the picture differs (PSNR $psnr dB)"
+[ "$psnr" = inf ] || holds "$psnr > 35" || fail "the picture differs (PSNR $psnr dB)"
 
 # The music starts at show time 4 s: one second into the file.
 ffmpeg -v error -i a.mp4 -f s16le -ac 2 -ar 44100 sound.raw || fail "cannot decode the sound"
-rms() { sox -t raw -r 44100 -e signed -b 16 -c 2 sound.raw -n remix 1 trim "$1" "$2" stat 2>&1 \
-    | awk -F: -v k="$3" '$1 ~ k {gsub(/ /, "", $2); print $2}'; }
-quiet=$(rms 0 0.95 "RMS +amplitude") loud=$(rms 1.1 0.8 "RMS +amplitude") freq=$(rms 1.1 0.8 "Rough +frequency")
+quiet=$(sound_stat rms sound.raw 0 0.95) loud=$(sound_stat rms sound.raw 1.1 0.8)
+freq=$(sound_stat frequency sound.raw 1.1 0.8)
 echo "sound: RMS $quiet before 4 s, $loud after, at about $freq Hz"
-awk -v q="$quiet" -v l="$loud" -v f="$freq" 'BEGIN { exit !(q < 0.001 && l > 0.3 && f > 420 && f < 460) }' \
+holds "$quiet < 0.001 && $loud > 0.3 && $freq > 420 && $freq < 460" \
     || fail "the sound is not silent before 4 s and the track after"
 
 "$capture" b.mp4 --from 3 --to 5 --fps 30 > /dev/null 2>&1 || fail "the second capture failed"
@@ -55,21 +53,22 @@ awk -v q="$quiet" -v l="$loud" -v f="$freq" 'BEGIN { exit !(q < 0.001 && l > 0.3
 pid=$!
 wait_until 60 grep -q "frame [5-9][0-9]* of" c.err || fail "no progress line: $(cat c.err)"
 kill -INT "$pid"
-wait "$pid"
-status=$?
+status=0
+wait "$pid" || status=$?
 [ "$status" = 130 ] || fail "Ctrl-C ended the capture with status $status"
-stopped=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 c.mp4)
+stopped=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 c.mp4) \
+    || stopped=0
 [ "${stopped:-0}" -ge 5 ] || fail "the interrupted file holds ${stopped:-no} frames"
-compgen -G "*.partial" > /dev/null && fail "a partial file was left behind: $(ls ./*.partial)"
+if compgen -G "*.partial" > /dev/null; then fail "a partial file was left behind: $(ls ./*.partial)"; fi
 
 expect_error() {  # STATUS OUT ARGS...: one line on stderr, no file named OUT
     local want=$1 out=$2; shift 2
-    "$capture" "$@" > /dev/null 2> err.txt
-    local status=$?
+    local status=0
+    "$capture" "$@" > /dev/null 2> err.txt || status=$?
     [ "$status" = "$want" ] || fail "'$*' ended with status $status, not $want"
     [ "$(wc -l < err.txt)" = 1 ] || fail "'$*' said: $(cat err.txt)"
     [ ! -e "$out" ] || fail "'$*' left a file behind"
-    compgen -G "*.partial" > /dev/null && fail "'$*' left a partial file behind"
+    if compgen -G "*.partial" > /dev/null; then fail "'$*' left a partial file behind"; fi
 }
 expect_error 2 /nonexistent/x.mp4 /nonexistent/x.mp4 --from 3 --to 4
 expect_error 2 d.mp4 d.mp4 --from 10 --to 5

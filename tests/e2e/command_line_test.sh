@@ -5,105 +5,105 @@
 # here), a folder, a missing folder, an existing file without -y; it follows a symlink to
 # its target and keeps the link. render-frames keeps to the same rules for its pictures.
 # Every refusal is one line on stderr with status 2 and leaves nothing behind.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 capture=${CAPTURE_SHOW:?} render=${RENDER_FRAMES:?}
 bench=${BENCH_SHOW:?}
 start_display
-cd "$E2E_TMP" || fail "no scratch folder"
-mkdir -p work && cd work
+mkdir -p "$E2E_TMP/work"
+cd "$E2E_TMP/work"
 
-# run STATUS STREAM PROGRAM ARGS...: runs it; STREAM is what it must print: "usage" or
+# expect_run STATUS STREAM PROGRAM ARGS...: runs it; STREAM is what it must print: "usage" or
 # "version" on stdout, "one line" on stderr (and nothing on stdout), or "any" (a capture).
-run() {
-    local want=$1 stream=$2; shift 2
-    "$@" > "$E2E_TMP/out.txt" 2> "$E2E_TMP/err.txt"
-    local status=$?
-    local what="'$(basename "$1") ${*:2}'"
+expect_run() {
+    local want=$1 stream=$2 status=0 what
+    shift 2
+    "$@" > "$E2E_TMP/out.txt" 2> "$E2E_TMP/err.txt" || status=$?
+    what="'$(basename "$1") ${*:2}'"
     [ "$status" = "$want" ] || fail "$what ended with status $status, not $want: $(cat "$E2E_TMP/err.txt")"
     case "$stream" in
-        usage) grep -q "^usage: " "$E2E_TMP/out.txt" && [ ! -s "$E2E_TMP/err.txt" ] \
+        usage) { grep -q "^usage: " "$E2E_TMP/out.txt" && [ ! -s "$E2E_TMP/err.txt" ]; } \
                    || fail "$what printed no usage on stdout" ;;
         version) [ "$(cat "$E2E_TMP/out.txt")" = "tollenvarine $VERSION" ] \
                      || fail "$what printed: $(cat "$E2E_TMP/out.txt")" ;;
-        "one line") [ "$(wc -l < "$E2E_TMP/err.txt")" = 1 ] && [ ! -s "$E2E_TMP/out.txt" ] \
-                        && ! grep -q "^$" "$E2E_TMP/err.txt" \
+        "one line") { [ "$(wc -l < "$E2E_TMP/err.txt")" = 1 ] && [ ! -s "$E2E_TMP/out.txt" ] \
+                          && ! grep -q "^$" "$E2E_TMP/err.txt"; } \
                         || fail "$what did not say one line on stderr: $(cat "$E2E_TMP/err.txt")" ;;
     esac
-    compgen -G "*.partial" > /dev/null && fail "$what left a partial file: $(ls ./*.partial)"
-    return 0
+    if compgen -G "*.partial" > /dev/null; then fail "$what left a partial file: $(ls ./*.partial)"; fi
 }
 # A capture of three frames, short enough for a table.
 short=(--from 100 --to 100.05)
 
 # Help and version, everywhere, on stdout with status 0; nothing else happens.
 for program in "$SHOW_BIN" "$capture" "$render" "$bench"; do
-    run 0 usage "$program" --help
-    run 0 usage "$program" -h
-    run 0 version "$program" --version
+    expect_run 0 usage "$program" --help
+    expect_run 0 usage "$program" -h
+    expect_run 0 version "$program" --version
 done
 [ -z "$(ls)" ] || fail "help or version left files: $(ls)"
 
 # capture-show: what OUT names.
 if [ "$(id -u)" = 0 ]; then
     mknod full c 1 7 || fail "cannot make a private device node"
-    run 2 "one line" "$capture" full "${short[@]}"
+    expect_run 2 "one line" "$capture" full "${short[@]}"
     [ -c full ] || fail "the device node was replaced"
     rm full
 else
     echo "not root: the device row is left out"
 fi
 mkfifo pipe
-run 2 "one line" "$capture" pipe "${short[@]}"
+expect_run 2 "one line" "$capture" pipe "${short[@]}"
 [ -p pipe ] || fail "the FIFO was replaced"
 mkdir adir.mp4
-run 2 "one line" "$capture" adir.mp4 "${short[@]}"
-[ -d adir.mp4 ] && [ -z "$(ls adir.mp4)" ] || fail "the folder was touched"
-run 2 "one line" "$capture" nofolder/out.mp4 "${short[@]}"
+expect_run 2 "one line" "$capture" adir.mp4 "${short[@]}"
+{ [ -d adir.mp4 ] && [ -z "$(ls adir.mp4)" ]; } || fail "the folder was touched"
+expect_run 2 "one line" "$capture" nofolder/out.mp4 "${short[@]}"
 [ ! -e nofolder ] || fail "a folder was made"
 echo "made by hand" > kept.mp4
-run 2 "one line" "$capture" kept.mp4 "${short[@]}"
+expect_run 2 "one line" "$capture" kept.mp4 "${short[@]}"
 [ "$(cat kept.mp4)" = "made by hand" ] || fail "an existing file was overwritten without -y"
-run 0 any "$capture" kept.mp4 -y "${short[@]}"
+expect_run 0 any "$capture" kept.mp4 -y "${short[@]}"
 [ "$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 kept.mp4 | head -n1)" = h264 ] \
     || fail "-y did not replace the file with a capture"
 ln -s target.mp4 link.mp4
-run 0 any "$capture" link.mp4 "${short[@]}"
-[ -L link.mp4 ] && [ "$(readlink link.mp4)" = target.mp4 ] || fail "the symlink was replaced"
-[ -f target.mp4 ] && [ "$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 target.mp4 | head -n1)" = h264 ] \
+expect_run 0 any "$capture" link.mp4 "${short[@]}"
+{ [ -L link.mp4 ] && [ "$(readlink link.mp4)" = target.mp4 ]; } || fail "the symlink was replaced"
+{ [ -f target.mp4 ] && [ "$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 target.mp4 | head -n1)" = h264 ]; } \
     || fail "the symlink's target holds no capture"
-run 0 any "$capture" "${short[@]}" -- -dash.mp4
+expect_run 0 any "$capture" "${short[@]}" -- -dash.mp4
 [ -f ./-dash.mp4 ] || fail "'--' did not end the options"
-run 2 "one line" "$capture" -x.mp4 "${short[@]}"
+expect_run 2 "one line" "$capture" -x.mp4 "${short[@]}"
 for bad in "--from 300" "--from 1:60" "--to 50 --from 60" "--fps 0" "--crf 52" "--from" "--at 5"; do
     read -ra words <<< "$bad"
-    run 2 "one line" "$capture" new.mp4 "${words[@]}"
+    expect_run 2 "one line" "$capture" new.mp4 "${words[@]}"
 done
-run 2 "one line" "$capture" one.mp4 two.mp4 "${short[@]}"
-[ ! -e new.mp4 ] && [ ! -e one.mp4 ] && [ ! -e two.mp4 ] || fail "a refused capture made a file"
+expect_run 2 "one line" "$capture" one.mp4 two.mp4 "${short[@]}"
+if [ -e new.mp4 ] || [ -e one.mp4 ] || [ -e two.mp4 ]; then fail "a refused capture made a file"; fi
 
 # render-frames: times, folders and pictures.
 for bad in "--at 999999" "--at 1000 --from 5000" "--at 1000,,2000" "--at 1000 --fps 0" \
            "--at 1x00" "--out somewhere" "--at 1000 --bogus"; do
     read -ra words <<< "$bad"
-    run 2 "one line" "$render" "${words[@]}"
+    expect_run 2 "one line" "$render" "${words[@]}"
 done
-run 1 "one line" "$render" --at 1000 --out /proc/nope
-DISPLAY= run 1 "one line" "$render" --at 1000 --out nodisplay
+expect_run 1 "one line" "$render" --at 1000 --out /proc/nope
+DISPLAY='' expect_run 1 "one line" "$render" --at 1000 --out nodisplay
 echo "a file" > notafolder
-run 2 "one line" "$render" --at 1000 --out notafolder
+expect_run 2 "one line" "$render" --at 1000 --out notafolder
 mkdir mine && echo "mine" > mine/frame-001000.png
-run 2 "one line" "$render" --at 1000 --out mine
+expect_run 2 "one line" "$render" --at 1000 --out mine
 [ "$(cat mine/frame-001000.png)" = mine ] || fail "a picture that was there was replaced without -y"
-run 0 any "$render" --at 1000 --out mine -y
+expect_run 0 any "$render" --at 1000 --out mine -y
 [ "$(head -c 4 mine/frame-001000.png | tail -c 3)" = PNG ] || fail "-y did not replace the picture"
-run 0 any "$render" --at 1000 --out made
-run 0 any "$render" --at 1000 --out made
+expect_run 0 any "$render" --at 1000 --out made
+expect_run 0 any "$render" --at 1000 --out made
 [ "$(head -c 4 made/frame-001000.png | tail -c 3)" = PNG ] || fail "no picture in the folder it made"
 
 # bench-show and the show refuse what they do not know, before they start.
-run 2 "one line" "$bench" --bogus
-run 2 "one line" "$SHOW_BIN" --bogus
-run 2 "one line" "$SHOW_BIN" --from 300
-run 2 "one line" "$SHOW_BIN" somefile
+expect_run 2 "one line" "$bench" --bogus
+expect_run 2 "one line" "$SHOW_BIN" --bogus
+expect_run 2 "one line" "$SHOW_BIN" --from 300
+expect_run 2 "one line" "$SHOW_BIN" somefile
 has_window && fail "a refused command line opened a window"
 echo "command line test passed"

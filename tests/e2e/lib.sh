@@ -1,26 +1,44 @@
-# Helpers for the end-to-end tests: a private X display with a window manager, the show
-# started in a scratch directory, and waits on conditions rather than fixed sleeps.
-# Usage: source this file, then call start_display; everything is cleaned up on exit.
-set -u
+# shellcheck shell=bash
+# The end-to-end tests' one helper library: a private X display with a window manager, the
+# show started in a scratch directory and found by its caption, its sound made, recorded
+# and measured, and waits on conditions rather than fixed sleeps. Helpers take what they
+# need as arguments; the state they share (the chosen build, the show's process) is set by
+# helpers here, never by a test. Rules on marks and fades live in e2e-judge, not here.
+# Usage: source this file (it sets -euo pipefail); everything started is ended on exit.
+# From the environment (tests/e2e/CMakeLists.txt): E2E_JUDGE, SHOW_BIN, BUILD.
+set -euo pipefail
 
 E2E_PIDS=()
 E2E_TMP=$(mktemp -d /tmp/tollenvarine-e2e.XXXXXX)
-SHOW_BIN=${SHOW_BIN:?SHOW_BIN must name the built executable}
+E2E_JUDGE=${E2E_JUDGE:?E2E_JUDGE must name the built e2e-judge}
+SHOW_BIN=${SHOW_BIN:?SHOW_BIN must name the show} BUILD=${BUILD:-linux}
+E2E_LAUNCHER=()
+E2E_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+SHOW_STDOUT=$E2E_TMP/stdout SHOW_STDERR=$E2E_TMP/stderr
+# The show's caption, its track's path and its size, as show/description.h holds them.
+description=$("$E2E_JUDGE" describe)
+# shellcheck disable=SC2034  # read by the tests that source this
+{ read -r SHOW_CAPTION; read -r SHOW_TRACK; read -r SHOW_WIDTH SHOW_HEIGHT; } <<< "$description"
+unset description
 
-cleanup() {
-    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
+e2e_cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2> /dev/null || true; done
+    wait 2> /dev/null || true
+    if [ ${#E2E_LAUNCHER[@]} -gt 0 ]; then wineserver -k 2> /dev/null || true; fi
     rm -rf "$E2E_TMP"
 }
-trap cleanup EXIT
+trap e2e_cleanup EXIT
 
+# fail MESSAGE: ends the test, with what the show said on stderr.
 fail() {
     echo "FAIL: $*" >&2
-    [ -f "$E2E_TMP/stderr" ] && { echo "--- show's stderr:" >&2; cat "$E2E_TMP/stderr" >&2; }
+    if [ -f "$SHOW_STDERR" ]; then echo "--- show's stderr:" >&2; cat "$SHOW_STDERR" >&2; fi
     exit 1
 }
 
-# wait_until SECONDS COMMAND...: polls every 50 ms until COMMAND succeeds.
+# wait_until SECONDS COMMAND...: polls every 50 ms until COMMAND succeeds; false if it never
+# does. COMMAND runs as a condition, so a failure inside it ends nothing.
 wait_until() {
     local limit=$1; shift
     local deadline=$(( $(date +%s%N) + limit * 1000000000 ))
@@ -30,128 +48,228 @@ wait_until() {
     done
 }
 
-start_display() {
-    local size=${1:-1280x1024x24} attempt number xvfb wm
-    # Xvfb -displayfd takes the lowest free number, the one another test's server has just
-    # given up; twice here a display so taken became unreachable moments after it answered,
-    # as if the old server's shutdown had removed the new one's socket. A number drawn from
-    # a wide range is seldom one just given up, and a display or window manager that does
-    # not come up is replaced as a whole. (xvfb-run counts down from 99, below this range.)
+# decimal EXPRESSION [DECIMALS]: the value of a decimal expression, to 6 decimals or DECIMALS;
+# holds EXPRESSION: true when a decimal comparison holds (the shell counts in whole numbers).
+decimal() { awk "BEGIN { printf \"%.${2:-6}f\", $1 }" < /dev/null; }
+holds() { awk "BEGIN { exit !($1) }" < /dev/null; }
+
+# start_display: a private X display, 1280x1024, with openbox as its window manager;
+# start_display_without_wm: the display alone.
+start_display() { e2e_display openbox; }
+start_display_without_wm() { e2e_display none; }
+e2e_display() {
+    local attempt number xvfb wm
+    # Xvfb -displayfd takes the lowest free number, one another test's server may just have
+    # given up and whose socket its shutdown then removes; a number drawn from a wide range
+    # seldom is, and a display or window manager that does not come up is replaced whole.
+    # (xvfb-run counts down from 99, below this range.)
     for attempt in 1 2 3; do
         number=$(( 100 + RANDOM % 900 ))
         [ -e "/tmp/.X$number-lock" ] && continue
-        Xvfb ":$number" -screen 0 "$size" -nolisten tcp >> "$E2E_TMP/xvfb.log" 2>&1 &
+        Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >> "$E2E_TMP/xvfb.log" 2>&1 &
         xvfb=$!
-        E2E_PIDS+=($xvfb)
+        E2E_PIDS+=("$xvfb")
         export DISPLAY=":$number"
         if wait_until 10 display_ready "$xvfb"; then
-            [ "${E2E_NO_WM:-0}" = 1 ] && return 0
-            # Once in a while, on a busy machine, openbox has not come up within ten seconds.
+            [ "$1" = none ] && return 0
             openbox --sm-disable >> "$E2E_TMP/wm.log" 2>&1 &
             wm=$!
-            E2E_PIDS+=($wm)
+            E2E_PIDS+=("$wm")
+            # A busy machine may take longer than ten seconds to bring openbox up.
             wait_until 15 wm_ready && return 0
-            kill "$wm" 2> /dev/null
+            kill "$wm" 2> /dev/null || true
         fi
-        kill "$xvfb" 2> /dev/null
+        kill "$xvfb" 2> /dev/null || true
     done
-    fail "no display with a window manager came up: $(tail -n 5 "$E2E_TMP/xvfb.log" "$E2E_TMP/wm.log" 2> /dev/null)"
+    fail "no display with a window manager came up after $attempt tries: $(tail -n 5 "$E2E_TMP/xvfb.log" "$E2E_TMP/wm.log" 2> /dev/null)"
 }
-
 # display_ready PID: the server PID is running and answers on $DISPLAY.
 display_ready() { kill -0 "$1" 2> /dev/null && xdpyinfo > /dev/null 2>&1; }
 wm_ready() { wmctrl -m > /dev/null 2>&1; }
 
-# use_wine_prefix DIR: Wine runs in $WINEPREFIX, or else in DIR, which is made on first use
-# (after start_display: wineboot wants a display).
-use_wine_prefix() {
-    export WINEPREFIX=${WINEPREFIX:-$1}
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        wineboot -i > "$E2E_TMP/wineboot.log" 2>&1 || fail "cannot create the Wine prefix"
-        wineserver -w
-    fi
+# use_build linux|windows [--sound]: how start_show and launch start programs: as they are,
+# or under Wine in its one prefix (made on first use: after start_display, as wineboot
+# wants a display), with Wine's sound drivers off unless --sound.
+use_build() {
+    case "$1" in
+        linux) E2E_LAUNCHER=() ;;
+        windows)
+            E2E_LAUNCHER=(wine)
+            export WINEPREFIX=${WINEPREFIX:-$E2E_ROOT/build/windows/wineprefix} WINEDEBUG=-all
+            export WINEDLLOVERRIDES="winemenubuilder.exe=d"
+            [ "${2:-}" = --sound ] || WINEDLLOVERRIDES+=";winealsa.drv,winepulse.drv=d"
+            if [ ! -f "$WINEPREFIX/system.reg" ]; then
+                wineboot -i > "$E2E_TMP/wineboot.log" 2>&1 || fail "cannot create the Wine prefix"
+                wineserver -w
+            fi ;;
+        *) fail "use_build: no build '$1'" ;;
+    esac
 }
 
-# start_show [ENV=VALUE...]: runs $SHOW_BIN with the arguments in SHOW_ARGS from SHOW_DIR,
-# $E2E_TMP/run unless set (where Data/ may be put).
-SHOW_ARGS=()
+# launch PROGRAM [ARGS...]: runs PROGRAM of the chosen build in the foreground.
+launch() { "${E2E_LAUNCHER[@]}" "$@"; }
+
+# start_show [-C DIR] [VAR=VALUE | -u VAR]... -- PROGRAM [ARGS...]: starts PROGRAM of the
+# chosen build in the background from DIR ($E2E_TMP/run by default, where Data/ may be put)
+# with the environment so changed, its output in $SHOW_STDOUT and $SHOW_STDERR; SHOW_PID is
+# its process.
 start_show() {
-    local dir=${SHOW_DIR:-$E2E_TMP/run}
+    local dir=$E2E_TMP/run env=()
+    [ "$1" = -C ] && { dir=$2; shift 2; }
+    while [ "$1" != -- ]; do env+=("$1"); shift; done
+    shift
     mkdir -p "$dir"
-    ( cd "$dir" && exec env "$@" "$SHOW_BIN" "${SHOW_ARGS[@]}" ) \
-        > "$E2E_TMP/stdout" 2> "$E2E_TMP/stderr" &
+    ( cd "$dir" && exec env "${env[@]}" "${E2E_LAUNCHER[@]}" "$@" ) > "$SHOW_STDOUT" 2> "$SHOW_STDERR" &
     SHOW_PID=$!
-    E2E_PIDS+=($SHOW_PID)
+    E2E_PIDS+=("$SHOW_PID")
 }
 
-# Each test has a display of its own, so the caption finds the show's window (also when
-# Wine runs it in a process other than the one started).
-show_window() { xdotool search --onlyvisible --name 'Tollenvarine - Korvex 2011' 2>/dev/null | head -n1; }
-has_window() { [ -n "$(show_window)" ]; }
-
-title() { xdotool getwindowname "$(show_window)" 2>/dev/null; }
-
-# The variable editor's window, by its title.
-editor_window() { xdotool search --onlyvisible --name '^Edit Demo Variables$' 2> /dev/null | head -n1; }
-has_editor() { [ -n "$(editor_window)" ]; }
-no_editor() { ! has_editor; }
-
-# The show time that the title reports, or nothing.
-title_time() { title | sed -n 's/^-=> Tollenvarine - Korvex 2011 <=-  \([0-9]*\)  .*$/\1/p'; }
-
-time_beyond() { local t; t=$(title_time); [ -n "$t" ] && [ "$t" -gt "$1" ]; }
-
-is_running() { kill -0 "$SHOW_PID" 2>/dev/null; }
+is_running() { kill -0 "$SHOW_PID" 2> /dev/null; }
 has_exited() { ! is_running; }
 
-# wait_exit SECONDS: waits for the show to end and sets EXIT_STATUS.
-wait_exit() {
-    wait_until "$1" has_exited || fail "the show did not end within $1 s"
-    wait "$SHOW_PID"
-    EXIT_STATUS=$?
+# expect_exit SECONDS STATUS [CONTEXT]: the show ends within SECONDS with STATUS.
+expect_exit() {
+    local status=0
+    wait_until "$1" has_exited || fail "the show did not end within $1 s${3:+ $3}"
+    wait "$SHOW_PID" || status=$?
+    [ "$status" = "$2" ] || fail "exit status $status, not $2${3:+ $3}"
 }
 
+# The show's window, found by its caption: each test has a display of its own, and under
+# Wine the window may belong to a process other than the one started.
+show_window() {
+    local ids
+    ids=$(xdotool search --onlyvisible --name "^$SHOW_CAPTION" 2> /dev/null) || return 1
+    echo "${ids%%$'\n'*}"
+}
+has_window() { show_window > /dev/null; }
+window_title() { xdotool getwindowname "$(show_window)" 2> /dev/null; }
+# window_size WINDOW: "WIDTH HEIGHT" of its client area.
+window_size() { xwininfo -id "$1" | sed -nE 's/^ *(Width|Height): *//p' | paste -sd' '; }
+
+# time_in_title TITLE: the show time (ms) that a title of the show's reports after the
+# caption; false for another title. title_time: the one the show's window has now.
+time_in_title() { [[ $1 =~ ^"$SHOW_CAPTION  "([0-9]+)"  " ]] && echo "${BASH_REMATCH[1]}"; }
+title_time() {
+    local title
+    title=$(window_title) && time_in_title "$title"
+}
+time_beyond() { local t; t=$(title_time) && [ "$t" -gt "$1" ]; }
+
 press() { xdotool key --window "$(show_window)" "$1"; }
-focus_show() { xdotool windowactivate --sync "$(show_window)" > /dev/null 2>&1; }
+# focus_show: the show's window takes the keyboard (xdotool may complain of a property the
+# window manager lacks; whether the window is active is what matters, and keys tell).
+focus_show() { xdotool windowactivate --sync "$(show_window)" > /dev/null 2>&1 || true; }
 # escape_ends_show SECONDS [CONTEXT]: Escape to the show ends it with status 0 in time.
 escape_ends_show() {
     press Escape
-    wait_exit "$1"
-    [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS${2:+ $2}"
+    expect_exit "$1" 0 "${2:-}"
+}
+
+# The variable editor's window, by its title.
+editor_window() {
+    local ids
+    ids=$(xdotool search --onlyvisible --name '^Edit Demo Variables$' 2> /dev/null) || return 1
+    echo "${ids%%$'\n'*}"
+}
+has_editor() { editor_window > /dev/null; }
+no_editor() { ! has_editor; }
+focus_editor() { xdotool windowactivate --sync "$(editor_window)" > /dev/null 2>&1 || true; }
+# open_editor SECONDS [CONTEXT]: Space in the show's window opens the editor in time.
+open_editor() {
+    focus_show
+    xdotool key space
+    wait_until "$1" has_editor || fail "Space did not open the editor${2:+ $2}"
+}
+# commit_in_editor ROW VALUE: types VALUE into the editor's box in ROW (0 is the first,
+# which has the keyboard; a Tab moves on and selects the next box's text) and commits it
+# with a Tab.
+commit_in_editor() {
+    local tab
+    focus_editor
+    for ((tab = 0; tab < $1; tab++)); do xdotool key Tab; done
+    xdotool type "$2"
+    xdotool key Tab
+}
+# close_editor SECONDS [CONTEXT]: Escape in the editor closes it in time.
+close_editor() {
+    focus_editor
+    xdotool key Escape
+    wait_until "$1" no_editor || fail "Escape in the editor did not close it${2:+ $2}"
 }
 
 # A private PulseAudio server with one null sink, paced in real time as a sound card is;
 # programs started afterwards play into it (PULSE_SERVER), and record_start records it.
 start_pulse() {
-    local dir="$E2E_TMP/pulse"
+    local dir=$E2E_TMP/pulse
     mkdir -p "$dir"
     XDG_RUNTIME_DIR="$dir" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
         --use-pid-file=no --log-target=file:"$dir/log" -F /dev/null \
         --load="module-null-sink sink_name=show rate=44100 channels=2" \
         --load="module-native-protocol-unix auth-anonymous=1 socket=$dir/socket" &
-    E2E_PIDS+=($!)
+    E2E_PIDS+=("$!")
     export PULSE_SERVER="unix:$dir/socket"
     wait_until 10 pactl info > /dev/null 2>&1 || fail "PulseAudio did not start: $(cat "$dir/log")"
 }
 
 # record_start FILE: records what the null sink plays, 16-bit stereo at 44100 Hz, in small
-# pieces, so that the file's length follows the sink's clock; record_stop ends the recording.
+# pieces, so that the file's length follows the sink's clock; record_stop ends it.
 record_start() {
     parec -d show.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=10 > "$1" &
-    RECORD_PID=$!
-    E2E_PIDS+=($RECORD_PID)
+    E2E_RECORD_PID=$!
+    E2E_PIDS+=("$E2E_RECORD_PID")
 }
 record_stop() {
-    kill "$RECORD_PID" 2> /dev/null
-    wait "$RECORD_PID" 2> /dev/null
+    kill "$E2E_RECORD_PID" 2> /dev/null || true
+    wait "$E2E_RECORD_PID" 2> /dev/null || true
 }
 
-# install_position_track SECONDS: puts a track that tells its own position, second by second
-# (tests/support/position_track.cpp), where a show started by start_show opens it.
-install_position_track() {
-    mkdir -p "$E2E_TMP/run/Data"
-    "$POSITION_TRACK" make "$E2E_TMP/track.wav" "$1" || fail "cannot make the position track"
-    lame --quiet -b 128 "$E2E_TMP/track.wav" "$E2E_TMP/run/Data/Brennwald_Spot.mp3" \
-        || fail "lame cannot encode the position track"
+# install_track WAV DIR: WAV, encoded, as the show's track where a show started in DIR
+# opens it.
+install_track() {
+    mkdir -p "$(dirname "$2/$SHOW_TRACK")"
+    lame --quiet "$1" "$2/$SHOW_TRACK" || fail "lame cannot encode $1"
+}
+# make_tone_track SECONDS DIR: a 440 Hz tone at half of full scale as the show's track.
+make_tone_track() {
+    sox -n -r 44100 -c 2 "$E2E_TMP/tone.wav" synth "$1" sine 440 vol 0.5 2> /dev/null \
+        || fail "sox cannot make the test tone"
+    install_track "$E2E_TMP/tone.wav" "$2"
+    rm -f "$E2E_TMP/tone.wav"
+}
+# make_position_track SECONDS DIR: a track that tells its own position, second by second
+# (tests/support/position_track.h), as the show's track.
+make_position_track() {
+    "$E2E_JUDGE" make-track "$E2E_TMP/track.wav" "$1" || fail "cannot make the position track"
+    install_track "$E2E_TMP/track.wav" "$2"
     rm -f "$E2E_TMP/track.wav"
 }
+
+# sound_stat rms|frequency|peak FILE START LENGTH: one of sox's statistics of the left
+# channel of FILE (raw 16-bit stereo at 44100 Hz) over LENGTH seconds from START; a START
+# of "onset+S" counts from where the sound first rises above 1 % of full scale.
+sound_stat() {
+    local key start=$3 from_onset=()
+    case "$1" in
+        rms) key='RMS +amplitude' ;;
+        frequency) key='Rough +frequency' ;;
+        peak) key='Maximum +amplitude' ;;
+        *) fail "sound_stat: no statistic '$1'" ;;
+    esac
+    if [[ $start == onset+* ]]; then from_onset=(silence 1 0.001 1%); start=${start#onset+}; fi
+    sox -t raw -r 44100 -e signed -b 16 -c 2 "$2" -n remix 1 "${from_onset[@]}" trim "$start" "$4" \
+        stat 2>&1 | sed -nE "s/^$key: *//p"
+}
+# raw_seconds FILE: how long a raw 16-bit stereo recording at 44100 Hz lasts.
+raw_seconds() { decimal "$(stat -c %s "$1") / 4 / 44100"; }
+
+# judge_marks NAME RAW [RULE...]: reads the position track's marks from the recording RAW
+# into NAME.marks and judges them by the rule (tests/support/e2e_judge.cpp: marks).
+judge_marks() {
+    local name=$1 raw=$2; shift 2
+    "$E2E_JUDGE" read-marks "$raw" > "$E2E_TMP/$name.marks"
+    "$E2E_JUDGE" marks "$name" "$E2E_TMP/$name.marks" "$@"
+}
+
+# show_moves: how often the test build moved the music, from what it said at exit.
+show_moves() { sed -n 's/^resync: \([0-9]*\) moves.*/\1/p' "$SHOW_STDERR" | grep .; }

@@ -5,8 +5,9 @@
 # empty folder and started there under Wine, finds its stand-in score and ends by itself.
 # Installs and removes a package on this machine: run it where that is allowed (CI runs as
 # root; otherwise through sudo).
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-root=$(cd "$(dirname "$0")/../.." && pwd)
+root=$E2E_ROOT
 sudo=""
 [ "$(id -u)" = 0 ] || sudo="sudo -n"
 
@@ -23,28 +24,25 @@ zip=$(ls "$root"/dist/tollenvarine-*-windows-x64.zip)
 echo "the .deb: $(stat -c %s "$deb") bytes; Depends: $(dpkg-deb -f "$deb" Depends)"
 echo "the zip: $(stat -c %s "$zip") bytes"
 
-# plays_to_the_end WHAT SECONDS DIR [ENV=VALUE...]: runs SHOW_BIN with SHOW_ARGS in DIR; it
-# must end by itself within SECONDS with status 0, having found its stand-in score.
+# plays_to_the_end WHAT SECONDS DIR [VAR=VALUE...] -- PROGRAM [ARGS...]: started in DIR, the
+# show ends by itself within SECONDS with status 0, having found its stand-in score.
 plays_to_the_end() {
-    local what=$1 limit=$2
-    SHOW_DIR=$3
+    local what=$1 limit=$2 dir=$3
     shift 3
-    start_show "$@"
-    wait_exit "$limit"
-    [ "$EXIT_STATUS" = 0 ] || fail "$what ended with status $EXIT_STATUS"
-    grep -q "cannot play" "$E2E_TMP/stderr" && fail "$what did not find its stand-in score"
-    return 0
+    start_show -C "$dir" "$@"
+    expect_exit "$limit" 0 "($what)"
+    if grep -q "cannot play" "$SHOW_STDERR"; then fail "$what did not find its stand-in score"; fi
 }
 
 # The .deb, installed with what it needs.
 dpkg -s tollenvarine > /dev/null 2>&1 && fail "tollenvarine is installed already"
-trap '$sudo apt-get remove -y -qq tollenvarine > /dev/null 2>&1; cleanup' EXIT
+trap '$sudo apt-get remove -y -qq tollenvarine > /dev/null 2>&1 || true; e2e_cleanup' EXIT
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" > "$E2E_TMP/apt.log" 2>&1 \
     || fail "apt-get could not install the package: $(tail -n 20 "$E2E_TMP/apt.log")"
 dpkg -L tollenvarine > "$E2E_TMP/files"
 for path in /usr/games/tollenvarine /usr/bin/tollenvarine-capture /usr/bin/tollenvarine-render-frames \
             /usr/share/man/man6/tollenvarine.6.gz /usr/share/doc/tollenvarine/copyright \
-            /usr/share/doc/tollenvarine/README.md /usr/share/tollenvarine/Data/Brennwald_Spot.mp3; do
+            /usr/share/doc/tollenvarine/README.md "/usr/share/tollenvarine/$SHOW_TRACK"; do
     grep -qx "$path" "$E2E_TMP/files" || fail "the package lacks $path"
 done
 version=$(dpkg-deb -f "$deb" Version)
@@ -53,8 +51,7 @@ version=$(dpkg-deb -f "$deb" Version)
     || fail "tollenvarine --version from the path printed something else"
 start_display
 mkdir "$E2E_TMP/empty"
-SHOW_BIN=/usr/games/tollenvarine SHOW_ARGS=(--from 206)
-plays_to_the_end "the installed show" 60 "$E2E_TMP/empty" SDL_AUDIODRIVER=dummy
+plays_to_the_end "the installed show" 60 "$E2E_TMP/empty" SDL_AUDIODRIVER=dummy -- /usr/games/tollenvarine --from 206
 [ -z "$(ls -A "$E2E_TMP/empty")" ] || fail "the show left files in the directory it was started in"
 $sudo apt-get remove -y -qq tollenvarine > "$E2E_TMP/apt.log" 2>&1 || fail "apt-get remove failed"
 while read -r path; do
@@ -67,13 +64,10 @@ done
 echo "the .deb installs, plays from an empty directory, ends by itself and goes without a trace"
 
 # The zip, under Wine, from the folder it was unpacked into.
-export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;winealsa.drv,winepulse.drv=d"
-use_wine_prefix "$root/build/windows/wineprefix"
+use_build windows
 mkdir "$E2E_TMP/unpacked"
 (cd "$E2E_TMP/unpacked" && unzip -q "$zip") || fail "the zip does not unpack"
-[ -f "$E2E_TMP/unpacked/Tollenvarine/README.txt" ] && grep -q $'\r$' "$E2E_TMP/unpacked/Tollenvarine/README.txt" \
+{ [ -f "$E2E_TMP/unpacked/Tollenvarine/README.txt" ] && grep -q $'\r$' "$E2E_TMP/unpacked/Tollenvarine/README.txt"; } \
     || fail "README.txt is missing or has no Windows line ends"
-SHOW_BIN=wine SHOW_ARGS=(./tollenvarine.exe --from 206)
-plays_to_the_end "the unpacked Windows show" 90 "$E2E_TMP/unpacked/Tollenvarine"
-wineserver -k 2> /dev/null || true
+plays_to_the_end "the unpacked Windows show" 90 "$E2E_TMP/unpacked/Tollenvarine" -- ./tollenvarine.exe --from 206
 echo "package test passed"

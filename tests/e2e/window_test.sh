@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# The window appears with the caption as its title and a rising show time; a letter does
-# nothing; Escape ends the show with status 0 within two seconds.
+# The window appears with the caption as its title and a rising show time, its client area
+# the show's size; a letter does nothing; Escape ends the show with status 0 within two
+# seconds.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_display
-start_show
+start_show -- "$SHOW_BIN"
 wait_until 20 has_window || fail "no window appeared"
-wait_until 10 time_beyond 0 || fail "title shows no show time: '$(title)'"
+wait_until 10 time_beyond 0 || fail "title shows no show time: '$(window_title)'"
 first=$(title_time)
-wait_until 10 time_beyond "$((first + 300))" || fail "show time is not rising: '$(title)'"
+wait_until 10 time_beyond "$((first + 300))" || fail "show time is not rising: '$(window_title)'"
 
-read -r _ _ width height < <(xwininfo -id "$(show_window)" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print "x x", w, h}')
-[ "$width" = 1024 ] && [ "$height" = 768 ] || fail "client area is ${width}x${height}, not 1024x768"
+size=$(window_size "$(show_window)")
+[ "$size" = "$SHOW_WIDTH $SHOW_HEIGHT" ] || fail "client area is $size, not $SHOW_WIDTH $SHOW_HEIGHT"
 
 focus_show
 press a

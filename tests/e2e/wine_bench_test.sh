@@ -2,21 +2,15 @@
 # The Windows build's speed against the Linux build's: bench-show.exe under Wine and
 # bench-show on the same display and driver, and the ratio of their frame times for each
 # scene and phase. On the same driver it is near 1; above 1.1 a cause is to be found.
-# This machine slows down now and then for some seconds, enough to lift one scene's median
-# by 40 % in one run and not in the next. So the two builds take turns twice, and each
-# scene's time is the faster of its build's two runs: a slowdown counts only if it strikes
-# a build's scene in both runs. Even so, a CI run here once read 1.26 for a scene that read
-# 1.01 in the runs before and after it: with one core kept busy by another program, the
-# Windows build reads 0.93-1.27, as Wine's server and X driver want CPU time beside Mesa's
-# threads, so a busy machine slows it more. A ratio above 1.1 is printed as a finding; the
-# test fails from 1.5, beyond anything that has shown, where the Windows build would be
-# doing something else (another GL path under Wine, say).
+# This machine slows down now and then for some seconds, so the two builds take turns
+# twice and each scene's time is the faster of its build's two runs: a slowdown counts only
+# if it strikes a build's scene in both runs.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 exe=${WINDOWS_BENCH:?WINDOWS_BENCH must name the cross-built bench-show.exe}
 linux=${BENCH_SHOW:?BENCH_SHOW must name bench-show}
-export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;winealsa.drv,winepulse.drv=d"
 start_display
-use_wine_prefix "$(dirname "$exe")/../wineprefix"
+use_build windows
 
 # The per-scene rows: the scene in the first 27 columns, the frame time sixth from the end.
 rows() { awk '/^scene \/ phase/ { on = 1; next } on && NF >= 7 && $(NF - 5) ~ /^[0-9.]+$/ {
@@ -25,9 +19,9 @@ rows() { awk '/^scene \/ phase/ { on = 1; next } on && NF >= 7 && $(NF - 5) ~ /^
 for round in 1 2; do
     "$linux" > "$E2E_TMP/linux$round.txt" 2> "$E2E_TMP/linux.err" \
         || fail "bench-show failed: $(cat "$E2E_TMP/linux.err")"
-    wine "$exe" > "$E2E_TMP/windows$round.txt" 2> "$E2E_TMP/windows.err" \
+    launch "$exe" > "$E2E_TMP/windows$round.txt" 2> "$E2E_TMP/windows.err" \
         || fail "bench-show.exe failed: $(cat "$E2E_TMP/windows.err")"
-    wineserver -k 2> /dev/null || true
+    wineserver -k 2> /dev/null || true  # the next Linux run has the machine to itself
     for side in linux windows; do
         rows "$E2E_TMP/$side$round.txt" > "$E2E_TMP/$side$round.rows"
         [ "$(wc -l < "$E2E_TMP/$side$round.rows")" -ge 10 ] \
@@ -48,6 +42,7 @@ paste -d'|' "$E2E_TMP/linux1.rows" "$E2E_TMP/linux2.rows" "$E2E_TMP/windows1.row
       if (r > worst) { worst = r; at = $1 } }
     END { printf "the largest ratio: %.2f (%s)\n", worst, at
           if (worst > 1.1) printf "above 1.1: if it holds in a run of this test alone, find its cause\n"
+          # 1.5: past what a busy machine costs Wine; beyond it the Windows build does otherwise
           exit worst > 1.5 }' \
     || fail "the Windows build is far slower than the Linux build, beyond the machine's noise"
 echo "wine bench test passed"

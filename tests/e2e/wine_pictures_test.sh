@@ -5,11 +5,11 @@
 # pixels; the floor is 99.9 % of the pixels within 1/255 and a PSNR of at least 50 dB. Each
 # moment's difference is printed: the share of pixels more than 1/255 apart, the largest
 # difference and the PSNR.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 linux=${RENDER_FRAMES:?} windows=${WINDOWS_RENDER_FRAMES:?}
-export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d;winealsa.drv,winepulse.drv=d"
 start_display
-use_wine_prefix "$(dirname "$(dirname "$windows")")/wineprefix"
+use_build windows
 
 # Host times at 60 frames a second: the main sequence starts at 49533, the galaxy at 146533,
 # the outro draws from 184050 and fades over 202050-204050.
@@ -24,9 +24,9 @@ moments=(
     "203000 the outro's fade"
 )
 times=$(for m in "${moments[@]}"; do echo "${m%% *}"; done | paste -sd,)
-cd "$E2E_TMP" || fail "no scratch folder"
+cd "$E2E_TMP"
 "$linux" --at "$times" --out linux > linux.txt || fail "the Linux frame renderer failed"
-wine "$windows" --at "$times" --out windows > windows.txt 2> windows.err \
+launch "$windows" --at "$times" --out windows > windows.txt 2> windows.err \
     || fail "the Windows frame renderer failed: $(cat windows.err)"
 # The same scenes at the same own times, by the two builds' own accounts.
 diff <(tr -d '\r' < windows.txt) linux.txt > /dev/null \
@@ -41,15 +41,15 @@ for m in "${moments[@]}"; do
     convert "$a" "$b" -compose difference -composite -separate -evaluate-sequence max diff.png
     share=$(convert diff.png -threshold 0.59% -format '%[fx:mean*100]' info:)
     largest=$(convert diff.png -format '%[fx:maxima*255]' info:)
-    psnr=$(compare -metric PSNR "$a" "$b" null: 2>&1)
+    psnr=$(compare -metric PSNR "$a" "$b" null: 2>&1 || true)  # its status tells whether they differ
     if [ "$largest" = 0 ]; then
         echo "$t ms, $what: identical"
     else
         echo "$t ms, $what: $share % of pixels more than 1/255 apart, largest difference $largest/255, PSNR $psnr dB"
         worst=1
     fi
-    awk -v s="$share" -v p="$psnr" 'BEGIN { exit !(s <= 0.1 && (p == "inf" || p >= 50)) }' \
+    { holds "$share <= 0.1" && { [ "$psnr" = inf ] || holds "$psnr >= 50"; }; } \
         || fail "the Windows picture at $t ms ($what) differs beyond the floor"
 done
-[ "$worst" = 0 ] && echo "every moment identical"
+if [ "$worst" = 0 ]; then echo "every moment identical"; fi
 echo "wine pictures test passed"

@@ -33,7 +33,7 @@ for f in "$seeds"/seed*.mp3; do
         printf '\xa5' | dd of="${f%.mp3}-flipped.mp3" bs=1 seek="$at" conv=notrunc status=none
     done
 done
-echo "seed corpus: $(ls "$seeds" | wc -l) files"
+echo "seed corpus: $(find "$seeds" -type f | wc -l) files"
 
 # Inputs that once found a fault must go through cleanly, and quickly, before anything new
 # is tried; they then seed the run as well.
@@ -43,7 +43,7 @@ if compgen -G "$here/regressions/*" > /dev/null; then
         echo "run_fuzz: a regression input fails again" >&2
         exit 1
     }
-    echo "regression inputs: $(ls "$here"/regressions | wc -l), all pass"
+    echo "regression inputs: $(find "$here/regressions" -type f | wc -l), all pass"
 fi
 
 "$fuzzer" "$corpus" "$seeds" "$here/regressions" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
@@ -53,4 +53,4 @@ fi
     exit 1
 }
 grep -E "^#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb" "$work/fuzz.log" | tail -n 3
-echo "fuzzing passed: $(grep -o 'cov: [0-9]*' "$work/fuzz.log" | tail -n 1), $(ls "$corpus" | wc -l) inputs in the corpus"
+echo "fuzzing passed: $(grep -o 'cov: [0-9]*' "$work/fuzz.log" | tail -n 1), $(find "$corpus" -type f | wc -l) inputs in the corpus"

@@ -1,8 +1,8 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Checks every GLSL source in the given folder with the reference compiler. The sources
 # carry no #version, so -d reads them as desktop GLSL 1.10, as the driver does.
 # Usage: check_glsl.sh <glslangValidator> <folder>; fails when a source fails or none exist.
-set -e
+set -euo pipefail
 validator=$1
 count=0
 for source in "$2"/*.vert "$2"/*.frag; do

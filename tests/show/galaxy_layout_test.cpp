@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstring>
 #include <string>
 #include <vector>
-#include <numbers>
 
 #include "show/galaxy_layout.h"
 #include "show/show_random.h"

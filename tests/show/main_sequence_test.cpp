@@ -8,9 +8,9 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
-#include <numbers>
 
 #include "assets/catalogue.h"
 #include "render/lights.h"

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <utility>
-#include <numbers>
 
 #include "assets/catalogue.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
 #include <numbers>
+#include <string>
 
 #include "show/tube.h"
 #include "tests/show/tube_model.h"

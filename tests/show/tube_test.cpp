@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
-#include <numbers>
 
 #include "show/tube.h"
 #include "tests/render/gl_fixture.h"

@@ -1,26 +1,19 @@
-// position-track: a test track whose sound tells its own position, and the reading of it
-// back from a recording of whatever played it.
-//
-//   position-track make OUT.wav SECONDS
-//       44100 Hz stereo: during second k a sine of 200 + 10k Hz, and at the start of each
-//       second a 2 ms burst at 9 kHz that marks it.
-//   position-track read IN.raw
-//       IN holds 16-bit stereo frames at 44100 Hz, as parec records them. Prints a line
-//       for each mark found: its time in the recording (s) and the track second it starts.
+// The position track (position_track.h): made sample by sample, read back by finding each
+// burst and then the tone that follows it.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <string>
+#include <numbers>
 #include <vector>
 
+#include "tests/support/position_track.h"
 #include "tests/support/zero_phase.h"
 
 namespace {
 
 constexpr double rate = 44100.0;
-constexpr double pi = 3.141592653589793;
+constexpr double pi = std::numbers::pi;
 constexpr double markHz = 9000.0;
 constexpr int markFrames = 88;  // 2 ms
 constexpr int firstHz = 200, stepHz = 10, maxSecond = 400;
@@ -31,7 +24,9 @@ void Put(std::ofstream& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-int Make(const char* path, int seconds) {
+}  // namespace
+
+bool MakePositionTrack(const char* path, int seconds) {
     const auto frames = static_cast<uint32_t>(seconds * rate);
     std::ofstream out(path, std::ios::binary);
     out << "RIFF";
@@ -61,8 +56,10 @@ int Make(const char* path, int seconds) {
         Put(out, static_cast<uint16_t>(sample), 2);
         Put(out, static_cast<uint16_t>(sample), 2);
     }
-    return out ? 0 : 1;
+    return static_cast<bool>(out);
 }
+
+namespace {
 
 double Power(const std::vector<double>& x, size_t from, size_t to, double hz) {
     // Goertzel's recurrence for one frequency.
@@ -76,13 +73,23 @@ double Power(const std::vector<double>& x, size_t from, size_t to, double hz) {
     return s1 * s1 + s2 * s2 - c * s1 * s2;
 }
 
-int Read(const char* path) {
+}  // namespace
+
+std::vector<int16_t> ReadRawFrames(const char* path) {
     std::ifstream in(path, std::ios::binary);
-    std::vector<double> mono;
+    std::vector<int16_t> samples;
     int16_t frame[2];
     while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
-        mono.push_back((frame[0] + frame[1]) / 65536.0);
+        samples.push_back(frame[0]);
+        samples.push_back(frame[1]);
     }
+    return samples;
+}
+
+std::vector<Mark> FindMarks(const std::vector<int16_t>& frames) {
+    std::vector<double> mono;
+    for (size_t i = 0; i + 1 < frames.size(); i += 2) mono.push_back((frames[i] + frames[i + 1]) / 65536.0);
+    std::vector<Mark> marks;
     std::vector<double> high = mono;
     ZeroPhaseButterworth(high, Pass::High, 6000.0, rate);
     // The bursts' energy, over a millisecond centred on each frame.
@@ -119,18 +126,9 @@ int Read(const char* path) {
                     best = second;
                 }
             }
-            std::printf("%.5f %d\n", static_cast<double>(start) / rate, best);
+            marks.push_back({static_cast<double>(start) / rate, best});
         }
         n = peak + spacing;
     }
-    return 0;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc == 4 && !std::strcmp(argv[1], "make")) return Make(argv[2], std::atoi(argv[3]));
-    if (argc == 3 && !std::strcmp(argv[1], "read")) return Read(argv[2]);
-    std::fputs("usage: position-track make OUT.wav SECONDS | read IN.raw\n", stderr);
-    return 2;
+    return marks;
 }

@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <cwchar>
 
-namespace {
+#include "show/description.h"
 
-constexpr wchar_t caption[] = L"-=> Tollenvarine - Korvex 2011 <=-  ";
+namespace {
 
 struct Found {
     HWND window = nullptr;
@@ -26,7 +26,7 @@ struct Found {
 BOOL CALLBACK Look(HWND window, LPARAM found) {
     wchar_t text[128];
     if (GetWindowTextW(window, text, 128) > 0 &&
-        std::wcsncmp(text, caption, std::wcslen(caption) - 2) == 0) {
+        std::wcsncmp(text, showCaption, std::wcslen(showCaption)) == 0) {
         reinterpret_cast<Found*>(found)->window = window;
         return FALSE;
     }
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         wchar_t text[128];
         if (window && GetWindowTextW(window, text, 128) > 0) {
             const long long now = UnixMicroseconds();
-            const size_t prefix = std::wcslen(caption);
+            const size_t prefix = std::wcslen(showCaption) + 2;  // the caption, then two spaces
             if (std::wcslen(text) > prefix) {
                 const long time = std::wcstol(text + prefix, nullptr, 10);
                 if (time != last) {

@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 enum class Pass { Low, High };
 
 inline void ZeroPhaseButterworth(std::vector<double>& x, Pass pass, double cutoffHz, double rate) {
-    const double k = std::tan(3.141592653589793 * cutoffHz / rate), q = std::sqrt(0.5);
+    const double k = std::tan(std::numbers::pi * cutoffHz / rate), q = std::sqrt(0.5);
     const double norm = 1.0 / (1.0 + k / q + k * k);
     const double b0 = pass == Pass::Low ? k * k * norm : norm;
     const double b1 = pass == Pass::Low ? 2.0 * b0 : -2.0 * b0;

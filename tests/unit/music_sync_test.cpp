@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <vector>
 #include <numbers>
+#include <vector>
 
 #include "host/mixer.h"
 #include "host/music_sync.h"

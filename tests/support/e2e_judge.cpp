@@ -1,0 +1,222 @@
+// e2e-judge: what the end-to-end shell tests measure with, and judge by. The shell runs the
+// programs and gathers files; every rule on marks and fades lives here (judge.h) with its
+// own unit test. What a script reads back goes to stdout; reports and faults go to stderr,
+// and a broken rule ends with status 1.
+//
+//   e2e-judge describe
+//       The show's caption, its track's path and "WIDTH HEIGHT", a line each.
+//   e2e-judge make-track OUT.wav SECONDS
+//       The position track (position_track.h).
+//   e2e-judge read-marks IN.raw
+//       A line for each mark in a recording: its time in the recording (s), its second.
+//   e2e-judge marks NAME MARKS [--from S] [--to S] [--through S] [--at-least N]
+//                  [--zero first | mean:A:B | show:START-MS:SHIFT-MS] [--settled]
+//                  [--clocks FILE] [--bound MS [--stall MS --moves N]]
+//       Judges the marks (from read-marks) against their zero (judge.h, MarkRule).
+//   e2e-judge place LENGTHS TITLES
+//       "SHIFT ZERO" (ms): recording time + SHIFT is show time; the show clock's zero on
+//       the wall clock. LENGTHS: "wall-µs bytes" lines; TITLES: "wall-µs show-ms" lines.
+//   e2e-judge music-start IN.raw SHIFT TITLES DELAY
+//       The show time whose frame started the music, judged by what was heard.
+//   e2e-judge heard-fade IN.raw SHIFT TITLES DELAY
+//       The outro's fade, frame by frame, against what was heard.
+//   e2e-judge fade-together LUMA IN.raw
+//       A capture at 30 frames a second: its frames' mean luma (video range, 16 black), a
+//       line each, and its sound fade out together.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "show/description.h"
+#include "tests/support/judge.h"
+#include "tests/support/position_track.h"
+
+namespace {
+
+int Usage() {
+    std::fputs("usage: e2e-judge describe | make-track OUT.wav SECONDS | read-marks IN.raw |\n"
+               "       marks NAME MARKS [RULE...] | place LENGTHS TITLES |\n"
+               "       music-start IN.raw SHIFT TITLES DELAY | heard-fade IN.raw SHIFT TITLES DELAY |\n"
+               "       fade-together LUMA IN.raw\n",
+               stderr);
+    return 2;
+}
+
+// The file's lines as rows of numbers.
+std::vector<std::vector<double>> Rows(const char* path) {
+    std::ifstream in(path);
+    std::vector<std::vector<double>> rows;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::vector<double> row;
+        for (double x; words >> x;) row.push_back(x);
+        if (!row.empty()) rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<WallReading> Readings(const char* path) {
+    std::vector<WallReading> readings;
+    for (const auto& row : Rows(path)) {
+        if (row.size() >= 2) readings.push_back({row[0], row[1]});
+    }
+    return readings;
+}
+
+std::vector<double> Column(const char* path, size_t column) {
+    std::vector<double> values;
+    for (const auto& row : Rows(path)) {
+        if (row.size() > column) values.push_back(row[column]);
+    }
+    return values;
+}
+
+std::vector<Level> EnvelopeOf(const char* raw, double shiftMs) {
+    return Envelope(ReadRawFrames(raw), 882, 20.0, shiftMs);  // 20 ms steps
+}
+
+int Verdict(const std::string& fault) {
+    if (fault.empty()) return 0;
+    std::fprintf(stderr, "fault: %s\n", fault.c_str());
+    return 1;
+}
+
+int Describe() {
+    std::string caption;
+    for (const wchar_t* c = showCaption; *c; ++c) {
+        if (*c > 126) return std::fputs("e2e-judge: the caption is not ASCII\n", stderr), 1;
+        caption += static_cast<char>(*c);
+    }
+    std::printf("%s\n%s\n%d %d\n", caption.c_str(), showTrackPath, showWidth, showHeight);
+    return 0;
+}
+
+int ReadMarks(const char* raw) {
+    for (const Mark& m : FindMarks(ReadRawFrames(raw))) std::printf("%.5f %d\n", m.at, m.second);
+    return 0;
+}
+
+// " 1 0.0 2 1.3 …", each mark's second and offset between BEFORE and AFTER.
+std::string List(const std::vector<MarkOffset>& offsets, const char* before, const char* after) {
+    std::string list;
+    for (const MarkOffset& o : offsets) {
+        char text[64];
+        std::snprintf(text, sizeof text, " %s%d %.1f%s", before, o.second, o.ms, after);
+        list += text;
+    }
+    return list;
+}
+
+int Marks(int argc, char** argv) {
+    const char* name = argv[0];
+    std::vector<Mark> marks;
+    for (const auto& row : Rows(argv[1])) {
+        if (row.size() >= 2) marks.push_back({row[0], static_cast<int>(row[1])});
+    }
+    MarkRule rule;
+    for (int i = 2; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--settled") {
+            rule.settled = true;
+            continue;
+        }
+        if (i + 1 >= argc) return Usage();
+        const char* value = argv[++i];
+        if (option == "--from") rule.from = std::atoi(value);
+        else if (option == "--to") rule.to = std::atoi(value);
+        else if (option == "--through") rule.through = std::atoi(value);
+        else if (option == "--at-least") rule.atLeast = std::atoi(value);
+        else if (option == "--bound") rule.boundMs = std::atof(value);
+        else if (option == "--stall") rule.stallMs = std::atof(value);
+        else if (option == "--moves") rule.moves = std::atoi(value);
+        else if (option == "--clocks") {
+            for (const auto& row : Rows(value)) {
+                if (row.size() >= 2) rule.clocks.push_back({row[0], row[1]});
+            }
+            if (rule.clocks.empty()) return std::fprintf(stderr, "e2e-judge: no clock readings in %s\n", value), 1;
+        } else if (option == "--zero") {
+            if (!std::strcmp(value, "first")) {
+                rule.zero = MarkZero::FirstMark;
+            } else if (std::sscanf(value, "mean:%d:%d", &rule.meanFrom, &rule.meanTo) == 2) {
+                rule.zero = MarkZero::MeanBefore;
+            } else if (std::sscanf(value, "show:%lf:%lf", &rule.startMs, &rule.shiftMs) == 2) {
+                rule.zero = MarkZero::ShowClock;
+            } else {
+                return Usage();
+            }
+        } else {
+            return Usage();
+        }
+    }
+    const MarkVerdict v = JudgeMarks(marks, rule);
+    std::fprintf(stderr, "%s, offset (ms) by track second:%s\n", name, List(v.offsets, "", "").c_str());
+    if (!rule.clocks.empty()) std::fprintf(stderr, "%s: the clocks parted by %.1f ms over the run\n", name, v.partedMs);
+    std::fprintf(stderr, "%s: %zu marks from track second %d on, the largest offset %.1f ms%s, the last %.1f ms%s\n",
+                 name, v.offsets.size(), rule.from, v.worstMs, rule.stallMs > 0 ? " outside a stall being mended" : "",
+                 v.lastMs, rule.settled ? ", from the first" : "");
+    if (!v.stalls.empty()) {
+        std::fprintf(stderr, "%s: marks in a stall being mended:%s\n", name, List(v.stalls, "second ", " ms;").c_str());
+    }
+    return Verdict(v.fault);
+}
+
+int PlaceCommand(const char* lengths, const char* titles) {
+    const Placing p = Place(Readings(lengths), Readings(titles));
+    if (!p.found) return std::fputs("fault: no recording or no show time in the title\n", stderr), 1;
+    std::printf("%.1f %.1f\n", p.ShiftMs(), p.showZeroMs);
+    return 0;
+}
+
+int MusicStartCommand(char** argv) {
+    const MusicStart s = JudgeMusicStart(Column(argv[2], 1), EnvelopeOf(argv[0], std::atof(argv[1])), std::atof(argv[3]));
+    std::fprintf(stderr,
+                 "from the start: the set-up took %.0f ms; the music started with the frame at show time %.0f ms "
+                 "and is heard from %.0f ms; before that, the RMS is at most %.5f\n",
+                 s.setupMs, s.startedMs, s.onsetMs, s.loudestBefore);
+    if (s.fault.empty()) std::printf("%.0f\n", s.startedMs);
+    return Verdict(s.fault);
+}
+
+int HeardFadeCommand(char** argv) {
+    const HeardFade f = JudgeHeardFade(Column(argv[2], 1), EnvelopeOf(argv[0], std::atof(argv[1])), std::atof(argv[3]));
+    std::string steps;
+    for (const FadeStep& s : f.steps) {
+        char text[64];
+        std::snprintf(text, sizeof text, " %.0f %.3f %.3f;", s.frameMs, s.volume, s.heard);
+        steps += text;
+    }
+    std::fprintf(stderr, "the fade, by frame (show ms, volume set, level heard):%s\n", steps.c_str());
+    std::fprintf(stderr, "RMS %.4f at 201 s; silent from show time %.0f ms, the frames at the fade's end at %.0f and %.0f ms\n",
+                 f.full, f.silentMs, f.endFirstMs, f.endLastMs);
+    return Verdict(f.fault);
+}
+
+int FadeTogetherCommand(const char* luma, const char* raw) {
+    std::vector<double> picture = Column(luma, 0), sound;
+    for (double& y : picture) y -= 16;  // black in the video's range
+    for (const Level& l : Envelope(ReadRawFrames(raw), 1470, 1000.0 / 30, 0)) sound.push_back(l.rms);
+    const FadeTogether f = JudgeFadeTogether(picture, sound);
+    std::fprintf(stderr, "half at frame %d (picture) and %d (sound); gone at %d and %d\n", f.halfPicture,
+                 f.halfSound, f.gonePicture, f.goneSound);
+    return Verdict(f.fault);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    const int rest = argc - 2;
+    if (command == "describe" && rest == 0) return Describe();
+    if (command == "make-track" && rest == 2) return MakePositionTrack(argv[2], std::atoi(argv[3])) ? 0 : 1;
+    if (command == "read-marks" && rest == 1) return ReadMarks(argv[2]);
+    if (command == "marks" && rest >= 2) return Marks(rest, argv + 2);
+    if (command == "place" && rest == 2) return PlaceCommand(argv[2], argv[3]);
+    if (command == "music-start" && rest == 4) return MusicStartCommand(argv + 2);
+    if (command == "heard-fade" && rest == 4) return HeardFadeCommand(argv + 2);
+    if (command == "fade-together" && rest == 2) return FadeTogetherCommand(argv[2], argv[3]);
+    return Usage();
+}

@@ -1,0 +1,265 @@
+// The end-to-end tests' judges (judge.h): each rule as the tests have always held it.
+#include "tests/support/judge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+std::string Format(const char* format, auto... values) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+// How far the show clock has gone past the sink clock at sink time t, interpolated between
+// readings.
+double Parted(const std::vector<ClockReading>& clocks, double t) {
+    const auto part = [&](size_t i) { return clocks[i].show - clocks[i].sink; };
+    if (t <= clocks.front().sink) return part(0);
+    for (size_t i = 1; i < clocks.size(); ++i) {
+        if (t <= clocks[i].sink) {
+            return part(i - 1) + (part(i) - part(i - 1)) * (t - clocks[i - 1].sink) /
+                                     (clocks[i].sink - clocks[i - 1].sink);
+        }
+    }
+    return part(clocks.size() - 1);
+}
+
+// The median of the envelope's steps in [from, to): a step holding a mark counts for nothing.
+std::optional<double> Median(const std::vector<Level>& envelope, double from, double to) {
+    std::vector<double> values;
+    for (const Level& l : envelope) {
+        if (l.ms >= from && l.ms < to) values.push_back(l.rms);
+    }
+    if (values.empty()) return std::nullopt;
+    std::sort(values.begin(), values.end());
+    return values[(values.size() + 1) / 2 - 1];
+}
+
+double Thousandths(double x) { return std::round(x * 1000.0) / 1000.0; }
+
+}  // namespace
+
+MarkVerdict JudgeMarks(const std::vector<Mark>& marks, const MarkRule& rule) {
+    MarkVerdict verdict;
+    const auto fault = [&](std::string text) {
+        if (verdict.fault.empty()) verdict.fault = std::move(text);
+    };
+    const auto place = [&](const Mark& m) {  // the mark's place against its second, in s
+        double p = m.at - m.second;
+        if (!rule.clocks.empty()) p += Parted(rule.clocks, rule.clocks.front().sink + m.at);
+        return p;
+    };
+    if (!rule.clocks.empty()) {
+        verdict.partedMs = (Parted(rule.clocks, INFINITY) - Parted(rule.clocks, -INFINITY)) * 1000.0;
+    }
+
+    double base = 0.0;
+    int before = 0;
+    if (rule.zero == MarkZero::MeanBefore) {
+        double sum = 0.0;
+        for (const Mark& m : marks) {
+            if (m.second >= rule.meanFrom && m.second < rule.meanTo) sum += place(m), ++before;
+        }
+        if (before > 0) base = sum / before;
+    }
+    std::optional<double> first;
+    for (const Mark& m : marks) {
+        if (m.second < rule.from || m.second > rule.to) continue;
+        double ms = 0.0;
+        if (rule.zero == MarkZero::ShowClock) {
+            ms = m.at * 1000.0 + rule.shiftMs - (rule.startMs + 1000.0 * m.second);
+        } else {
+            if (rule.zero == MarkZero::FirstMark && !first) first = place(m);
+            ms = (place(m) - (rule.zero == MarkZero::FirstMark ? *first : base)) * 1000.0;
+        }
+        verdict.offsets.push_back({m.second, ms});
+    }
+    if (rule.settled && !verdict.offsets.empty()) {
+        const double from = verdict.offsets.front().ms;
+        for (MarkOffset& o : verdict.offsets) o.ms -= from;
+    }
+
+    const int judged = static_cast<int>(verdict.offsets.size());
+    if (rule.zero == MarkZero::MeanBefore && before < 3) {
+        fault(Format("too few marks: %d before, %d after", before, judged));
+    }
+    if (judged < rule.atLeast) fault(Format("%d marks, fewer than %d", judged, rule.atLeast));
+    if (rule.through > 0) {
+        if (verdict.offsets.empty()) fault("no marks");
+        else if (verdict.offsets.front().second != rule.from)
+            fault(Format("the first mark is second %d", verdict.offsets.front().second));
+        for (size_t i = 1; i < verdict.offsets.size(); ++i) {
+            if (verdict.offsets[i].second != verdict.offsets[i - 1].second + 1) {
+                fault(Format("second %d follows %d", verdict.offsets[i].second, verdict.offsets[i - 1].second));
+            }
+        }
+        if (!verdict.offsets.empty() && verdict.offsets.back().second < rule.through)
+            fault(Format("the marks end at second %d", verdict.offsets.back().second));
+    }
+
+    // Beyond the bound: a fault, or with a stall rule a mark in a stall being mended, which
+    // must stay within the stall's bound, alone, and be answered by a move.
+    bool out = false;
+    int excursions = 0;
+    for (const MarkOffset& o : verdict.offsets) {
+        const double size = std::fabs(o.ms);
+        verdict.lastMs = o.ms;
+        if (rule.boundMs > 0 && size > rule.boundMs && rule.stallMs > 0) {
+            if (out || size > rule.stallMs)
+                fault(Format("second %d is %.1f ms off, beyond a stall's mending", o.second, o.ms));
+            verdict.stalls.push_back(o);
+            out = true;
+            ++excursions;
+            continue;
+        }
+        if (rule.boundMs > 0 && size > rule.boundMs) fault(Format("second %d is %.1f ms off", o.second, o.ms));
+        out = false;
+        verdict.worstMs = std::max(verdict.worstMs, size);
+    }
+    if (out) fault("the last mark is still in a stall");
+    if (excursions > rule.moves)
+        fault(Format("%d marks in stalls, but %d moves of the music", excursions, rule.moves));
+    return verdict;
+}
+
+Placing Place(const std::vector<WallReading>& lengths, const std::vector<WallReading>& titles) {
+    Placing placing;
+    bool recording = false, show = false;
+    for (const WallReading& r : lengths) {
+        if (r.value <= 0) continue;
+        const double start = r.wallUs / 1000.0 - r.value / 4.0 / 44.1;
+        if (!recording || start < placing.recordingStartMs) placing.recordingStartMs = start;
+        recording = true;
+    }
+    for (const WallReading& r : titles) {
+        const double zero = r.wallUs / 1000.0 - r.value;
+        if (!show || zero < placing.showZeroMs) placing.showZeroMs = zero;
+        show = true;
+    }
+    placing.found = recording && show;
+    return placing;
+}
+
+std::vector<Level> Envelope(const std::vector<int16_t>& frames, int step, double stepMs, double shiftMs) {
+    std::vector<Level> levels;
+    const size_t count = frames.size() / 2;
+    for (size_t i = 0; (i + 1) * step <= count; ++i) {
+        double sum = 0.0;
+        for (size_t n = i * step; n < (i + 1) * step; ++n) {
+            const double x = frames[2 * n] / 32768.0;
+            sum += x * x;
+        }
+        levels.push_back({static_cast<double>(i) * stepMs + shiftMs, std::sqrt(sum / step)});
+    }
+    return levels;
+}
+
+MusicStart JudgeMusicStart(const std::vector<double>& titles, const std::vector<Level>& envelope,
+                           double delayMs) {
+    MusicStart start;
+    bool setUp = false, started = false;
+    for (double t : titles) {
+        if (!setUp && t > 100) start.setupMs = t, setUp = true;
+        if (setUp && t - start.setupMs > 4000) {
+            start.startedMs = t;
+            started = true;
+            break;
+        }
+    }
+    if (!started) {
+        start.fault = "the title did not pass 4 s on the opening's clock";
+        return start;
+    }
+    for (const Level& l : envelope) {
+        const double ms = std::round(l.ms);
+        if (l.rms > 0.01 && start.onsetMs < 0) start.onsetMs = ms;
+        if (ms < start.startedMs - 50) start.loudestBefore = std::max(start.loudestBefore, l.rms);
+    }
+    if (start.onsetMs < 0 || start.onsetMs < start.startedMs - 50 ||
+        start.onsetMs > start.startedMs + delayMs + 150) {
+        start.fault = Format("the music began at show time %.0f ms, not with the frame at %.0f ms",
+                             start.onsetMs, start.startedMs);
+    } else if (start.loudestBefore >= 0.001) {
+        start.fault = Format("sound before the music: RMS %.5f", start.loudestBefore);
+    }
+    return start;
+}
+
+HeardFade JudgeHeardFade(const std::vector<double>& titles, const std::vector<Level>& envelope,
+                         double delayMs) {
+    constexpr double outroStartMs = 184033.3, fadeFromMs = 18000, fadeMs = 2000;
+    HeardFade fade;
+    const auto full = Median(envelope, 200500, 201500);
+    if (!full) {
+        fade.fault = "nothing recorded at 201 s";
+        return fade;
+    }
+    fade.full = *full;
+    // Each frame of the fade that lasted long enough: the volume it set, and what was heard.
+    int inside = 0;
+    for (size_t i = 1; i < titles.size(); ++i) {
+        const double frame = titles[i - 1], next = titles[i];
+        if (frame < 201500 || frame >= 204100 || next < frame + 60) continue;
+        const auto heard = Median(envelope, frame + delayMs, frame + delayMs + 60);
+        if (!heard) continue;
+        const int set = std::clamp(static_cast<int>(255 - (frame - outroStartMs - fadeFromMs) / fadeMs * 255), 0, 255);
+        const FadeStep step{frame, Thousandths(set / 255.0), Thousandths(*heard / fade.full)};
+        fade.steps.push_back(step);
+        if (std::fabs(step.heard - step.volume) > 0.05 + 1e-9 && fade.fault.empty())
+            fade.fault = Format("at %.0f ms the volume is %.3f and %.3f is heard", frame, step.volume, step.heard);
+        if (step.volume > 0.05 && step.volume < 0.95) ++inside;
+    }
+    if (fade.fault.empty() && inside == 0) fade.fault = "no frame heard within the fade";
+    // After the fade's end, nothing above a thousandth of the track's level.
+    for (const Level& l : envelope) {
+        if (l.ms > 200000 && l.rms > fade.full / 1000) fade.silentMs = std::round(l.ms);
+    }
+    fade.silentMs += 20;
+    // The volume reaches 0 at about 204025 ms: a frame within a replayed frame of that may or
+    // may not be the one that silences the music.
+    for (double t : titles) {
+        if (t >= 204000 && fade.endFirstMs < 0) fade.endFirstMs = t;
+        if (t >= 204050) {
+            fade.endLastMs = t;
+            break;
+        }
+    }
+    if (fade.fault.empty() && (fade.endLastMs < 0 || fade.silentMs < fade.endFirstMs - 30 ||
+                               fade.silentMs > fade.endLastMs + delayMs + 100)) {
+        fade.fault = Format("the music fell silent at show time %.0f ms, not with the frame at %.0f ms",
+                            fade.silentMs, fade.endFirstMs);
+    }
+    return fade;
+}
+
+int FirstBelow(const std::vector<double>& values, double fraction) {
+    if (values.size() <= 5) return -1;
+    double start = 0.0;
+    for (size_t i = 0; i < 5; ++i) start += values[i] / 5;
+    const double limit = fraction > 0 ? fraction * start : start / 100;
+    for (size_t i = 5; i < values.size(); ++i) {
+        if (values[i] <= limit) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+FadeTogether JudgeFadeTogether(const std::vector<double>& picture, const std::vector<double>& sound) {
+    FadeTogether fade{FirstBelow(picture, 0.5), FirstBelow(sound, 0.5), FirstBelow(picture, 0),
+                      FirstBelow(sound, 0), {}};
+    const struct {
+        int a, b, within;
+    } checks[] = {{fade.halfPicture, fade.halfSound, 5}, {fade.gonePicture, fade.goneSound, 2}};
+    for (const auto& c : checks) {
+        if (c.a < 0 || c.b < 0) {
+            fade.fault = "picture or sound does not fade out";
+        } else if (std::abs(c.a - c.b) > c.within) {
+            fade.fault = Format("picture and sound fade apart: frames %d and %d", c.a, c.b);
+        }
+        if (!fade.fault.empty()) break;
+    }
+    return fade;
+}

@@ -1,0 +1,110 @@
+// The end-to-end tests' judges: whether the marks heard in a recording keep to a clock, and
+// whether a fade is heard where it is seen. Pure functions of what was measured; e2e_judge.cpp
+// reads the tests' files and prints, and judge_test.cpp holds each rule's cases.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/position_track.h"
+
+// Both monotonic clocks read at one moment (clock_pair.cpp), in seconds: the sink's
+// (CLOCK_MONOTONIC) and the show's (CLOCK_MONOTONIC_RAW).
+struct ClockReading {
+    double sink, show;
+};
+
+// Where a mark's offset is counted from.
+enum class MarkZero {
+    FirstMark,   // the first judged mark's place: the music keeps in step with itself
+    MeanBefore,  // the marks' mean place over seconds [meanFrom, meanTo), before a dropout
+    ShowClock,   // second k due at startMs + 1000 k on the show clock; recording + shiftMs = show
+};
+
+struct MarkRule {
+    int from = 1, to = INT_MAX;  // the track seconds judged
+    MarkZero zero = MarkZero::FirstMark;
+    int meanFrom = 0, meanTo = 0;
+    double startMs = 0, shiftMs = 0;
+    bool settled = false;              // each offset taken again from the first judged one's
+    std::vector<ClockReading> clocks;  // when given, the clocks' parting is taken back
+    double boundMs = 0;                // 0: measured, not judged against a bound
+    double stallMs = 0;                // when set, one mark at a time may be out up to this far
+    int moves = 0;                     // the moves the show reported: one a stall at the most
+    int atLeast = 0;                   // marks judged, at the least
+    int through = 0;                   // when set, marks from `from` through this, no gap
+};
+
+struct MarkOffset {
+    int second;
+    double ms;
+};
+
+struct MarkVerdict {
+    std::vector<MarkOffset> offsets;  // each judged mark's
+    std::vector<MarkOffset> stalls;   // those beyond the bound while a stall was mended
+    double worstMs = 0;               // the largest offset outside the stalls
+    double lastMs = 0;
+    double partedMs = 0;              // how far the clocks parted over the run
+    std::string fault;                // the first rule broken; empty when none is
+};
+
+MarkVerdict JudgeMarks(const std::vector<Mark>& marks, const MarkRule& rule);
+
+// A recording placed on the show's clock from two watches kept on the wall clock (µs): the
+// recording's length (bytes of 16-bit stereo at 44100 Hz) and the title's show time (ms).
+// A recording is never longer than the time since it began, nor is a title read before its
+// show time: each line bounds a start from above, and the smallest bound is nearest.
+struct WallReading {
+    double wallUs, value;
+};
+struct Placing {
+    double recordingStartMs = 0, showZeroMs = 0;  // on the wall clock
+    bool found = false;
+    double ShiftMs() const { return recordingStartMs - showZeroMs; }  // recording + shift = show
+};
+Placing Place(const std::vector<WallReading>& lengths, const std::vector<WallReading>& titles);
+
+// The left channel's RMS in steps of `step` frames of interleaved 16-bit stereo; each step
+// at its start, stepMs apart from shiftMs on. A last, partial step is left out.
+struct Level {
+    double ms, rms;
+};
+std::vector<Level> Envelope(const std::vector<int16_t>& frames, int step, double stepMs, double shiftMs);
+
+// The music's start, from the start of the show: the set-up ends with the first title past
+// 100 ms, and the opening's clock reaches 4 s with the first title 4 s past that; the music
+// is heard from there (within the sound's delay) and nothing above a thousandth before.
+struct MusicStart {
+    double setupMs = 0, startedMs = 0, onsetMs = -1, loudestBefore = 0;
+    std::string fault;
+};
+MusicStart JudgeMusicStart(const std::vector<double>& titles, const std::vector<Level>& envelope,
+                           double delayMs);
+
+// The outro's fade as heard, from --from 200: each frame that lasted 60 ms sets the volume
+// 255 - (o - 18000) / 2000 * 255 of 255 (o: the outro's own time, the show time less
+// 184033.3 ms after the seek's replay), and what is heard from the sound's delay on must be
+// within 0.05 of it against the level at 201 s; and the music falls silent with the frame
+// that takes the volume to 0.
+struct FadeStep {
+    double frameMs, volume, heard;
+};
+struct HeardFade {
+    double full = 0, silentMs = 0, endFirstMs = -1, endLastMs = -1;
+    std::vector<FadeStep> steps;
+    std::string fault;
+};
+HeardFade JudgeHeardFade(const std::vector<double>& titles, const std::vector<Level>& envelope,
+                         double delayMs);
+
+// Picture and sound fading out together, frame by frame: the first frame at half the first
+// five frames' mean, and at a hundredth of it ("gone"), within five and two frames.
+struct FadeTogether {
+    int halfPicture = -1, halfSound = -1, gonePicture = -1, goneSound = -1;
+    std::string fault;
+};
+int FirstBelow(const std::vector<double>& values, double fraction);
+FadeTogether JudgeFadeTogether(const std::vector<double>& picture, const std::vector<double>& sound);

@@ -1,0 +1,229 @@
+// The end-to-end judges' rules (judge.h), case by case: what passes, what fails by one mark
+// or one frame beyond a bound, a stall being mended, missing marks, fades heard and seen.
+#include "tests/support/judge.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Marks heard at 5 s + second + offset into a recording.
+std::vector<Mark> MarksAt(int first, const std::vector<double>& offsetsMs) {
+    std::vector<Mark> marks;
+    for (size_t i = 0; i < offsetsMs.size(); ++i) {
+        const int second = first + static_cast<int>(i);
+        marks.push_back({5.0 + second + offsetsMs[i] / 1000.0, second});
+    }
+    return marks;
+}
+
+std::vector<Mark> Joined(std::vector<Mark> a, const std::vector<Mark>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<double> Steady(size_t count, double ms = 0.0) { return std::vector<double>(count, ms); }
+
+std::vector<double> With(std::vector<double> offsets, size_t at, double ms) {
+    offsets[at] = ms;
+    return offsets;
+}
+
+// The full run's rule: in step with the first mark within 40 ms, a lone mark up to 200 ms
+// out while a move mends a stall, 180 marks from second 1 to 193.
+MarkRule FullRun(int moves) {
+    MarkRule r;
+    r.from = 1, r.to = 193, r.boundMs = 40, r.stallMs = 200, r.moves = moves, r.atLeast = 180;
+    return r;
+}
+// The music sync test's: within 40 ms of the mean over seconds 18 to 21, from second 23 on.
+MarkRule Sync(bool settled = false) {
+    MarkRule r;
+    r.from = 23, r.zero = MarkZero::MeanBefore, r.meanFrom = 18, r.meanTo = 22, r.boundMs = 40, r.atLeast = 8;
+    r.settled = settled;
+    return r;
+}
+// The sound test's: second k due at 4000 + 1000 k ms on the show clock, within 60 ms, seconds
+// 1 to 4 without a gap. Recording time less 1000 ms is show time, so second k at 5 s + k
+// is due there.
+MarkRule Sound() {
+    MarkRule r;
+    r.from = 1, r.through = 4, r.zero = MarkZero::ShowClock, r.startMs = 4000, r.shiftMs = -1000, r.boundMs = 60;
+    return r;
+}
+
+struct MarksCase {
+    const char* what;
+    std::vector<Mark> marks;
+    MarkRule rule;
+    bool passes;
+};
+
+TEST(JudgeMarks, KeepsEachTestsRule) {
+    const auto run = Steady(193, 10.0);
+    auto drift = Steady(193);
+    for (size_t i = 0; i < drift.size(); ++i) drift[i] = -0.29 * static_cast<double>(i);  // -56 ms at the end
+    MarkRule parted = FullRun(0);
+    parted.clocks = {{100.0, 100.0}, {300.0, 300.058}};  // the show clock gained 0.29 ms a second
+    const auto sync = Steady(30);
+    auto moved = sync;  // 100 ms later from second 23 on
+    std::fill(moved.begin() + 5, moved.end(), 100.0);
+    MarkRule settled = Sync(true), unsettled = Sync(false);
+    const std::vector<MarksCase> cases = {
+        {"the full run in step", MarksAt(1, run), FullRun(0), true},
+        {"a mark 39.9 ms out", MarksAt(1, With(run, 50, 49.9)), FullRun(0), true},
+        {"a mark 40.1 ms out with no move", MarksAt(1, With(run, 50, 50.1)), FullRun(0), false},
+        {"a stall being mended", MarksAt(1, With(run, 50, 150.0)), FullRun(1), true},
+        {"a stall beyond 200 ms", MarksAt(1, With(run, 50, 210.1)), FullRun(1), false},
+        {"two marks out in a row", MarksAt(1, With(With(run, 50, 90.0), 51, 90.0)), FullRun(2), false},
+        {"the run ends in a stall", MarksAt(1, With(run, 192, 90.0)), FullRun(1), false},
+        {"179 marks", MarksAt(1, Steady(179)), FullRun(0), false},
+        {"the onset's click read as second 0", MarksAt(0, With(Steady(194), 0, 300.0)), FullRun(0), true},
+        {"the clocks parted with the music", MarksAt(1, drift), parted, true},
+        {"the music drifted on its own", MarksAt(1, drift), FullRun(0), false},
+        {"in step after the dropout", MarksAt(18, sync), Sync(), true},
+        {"one mark 40.1 ms after the dropout", MarksAt(18, With(sync, 10, 40.1)), Sync(), false},
+        {"two marks before the dropout", MarksAt(20, Steady(28)), Sync(), false},
+        {"seven marks after the dropout", MarksAt(18, Steady(12)), Sync(), false},
+        {"settled 100 ms away", MarksAt(18, moved), settled, true},
+        {"not settled", MarksAt(18, moved), unsettled, false},
+        {"the start on the show clock", MarksAt(0, {500.0, 59.9, -59.9, 0.0, 10.0, 0.0}), Sound(), true},
+        {"a mark 60.1 ms late", MarksAt(1, {0.0, 60.1, 0.0, 0.0}), Sound(), false},
+        {"a missing second", Joined(MarksAt(1, {0.0, 0.0}), MarksAt(4, {0.0})), Sound(), false},
+        {"the marks end early", MarksAt(1, {0.0, 0.0, 0.0}), Sound(), false},
+        {"no marks", {}, Sound(), false},
+    };
+    for (const MarksCase& c : cases) {
+        const MarkVerdict v = JudgeMarks(c.marks, c.rule);
+        EXPECT_EQ(v.fault.empty(), c.passes) << c.what << ": " << v.fault;
+    }
+}
+
+TEST(JudgeMarks, ReportsOffsetsStallsAndParting) {
+    const MarkVerdict v = JudgeMarks(MarksAt(1, With(Steady(193, 10.0), 99, 130.0)), FullRun(1));
+    ASSERT_EQ(v.stalls.size(), 1u);
+    EXPECT_EQ(v.stalls[0].second, 100);
+    EXPECT_NEAR(v.stalls[0].ms, 120.0, 1e-6);
+    EXPECT_NEAR(v.worstMs, 0.0, 1e-6);
+    MarkRule parted = FullRun(0);
+    parted.clocks = {{100.0, 100.0}, {200.0, 200.010}, {300.0, 300.004}};
+    EXPECT_NEAR(JudgeMarks(MarksAt(1, Steady(193)), parted).partedMs, 4.0, 1e-6);
+}
+
+TEST(Place, TakesTheTightestBounds) {
+    // 4410 bytes are 25 ms of sound; the title's 1000 ms read at 1003 ms and 2000 at 2001.
+    const Placing p = Place({{10000.0, 0}, {35000.0, 4410}, {50000.0, 4410}},
+                            {{1003000.0, 1000}, {2001000.0, 2000}});
+    ASSERT_TRUE(p.found);
+    EXPECT_NEAR(p.recordingStartMs, 10.0, 1e-9);
+    EXPECT_NEAR(p.showZeroMs, 1.0, 1e-9);
+    EXPECT_FALSE(Place({{10000.0, 0}}, {{1003000.0, 1000}}).found);
+}
+
+// Titles every 60 ms, and the sound as a delayed copy of the volume each frame sets.
+struct Fade {
+    std::vector<double> titles;
+    std::vector<Level> envelope;
+};
+Fade FollowedFade(double delayMs, double lingerMs, double error) {
+    Fade f;
+    for (double t = 199980; t <= 207060; t += 60) f.titles.push_back(t);
+    const auto volume = [](double t) {
+        return std::clamp(static_cast<int>(255 - (t - 184033.3 - 18000) / 2000 * 255), 0, 255) / 255.0;
+    };
+    for (double b = 199000; b < 207000; b += 20) {
+        const double frame = 199980 + 60 * std::floor((b - delayMs - 199980) / 60);
+        double level = volume(frame);
+        if (level < 1 && level > 0) level += error;
+        if (level == 0 && volume(frame - lingerMs) > 0) level = 0.01;
+        f.envelope.push_back({b, 0.3 * level});
+    }
+    return f;
+}
+
+TEST(JudgeHeardFade, FollowsTheFramesVolume) {
+    const struct {
+        const char* what;
+        Fade fade;
+        bool passes;
+    } cases[] = {
+        {"heard as set", FollowedFade(50, 0, 0), true},
+        {"heard 0.049 louder", FollowedFade(50, 0, 0.049), true},
+        {"heard 0.0515 louder", FollowedFade(50, 0, 0.0515), false},
+        {"heard 300 ms late", FollowedFade(350, 0, 0), false},
+        {"silent 200 ms late", FollowedFade(50, 200, 0), false},
+    };
+    for (const auto& c : cases) {
+        const HeardFade v = JudgeHeardFade(c.fade.titles, c.fade.envelope, 50);
+        EXPECT_EQ(v.fault.empty(), c.passes) << c.what << ": " << v.fault;
+    }
+    const HeardFade v = JudgeHeardFade(FollowedFade(50, 0, 0).titles, FollowedFade(50, 0, 0).envelope, 50);
+    EXPECT_NEAR(v.full, 0.3, 1e-9);
+    EXPECT_EQ(v.endFirstMs, 204000);
+    EXPECT_EQ(v.endLastMs, 204060);
+    EXPECT_FALSE(v.steps.empty());
+}
+
+TEST(JudgeMusicStart, StartsWithTheFrame) {
+    const std::vector<double> titles = {0, 0, 2500, 2520, 4000, 6400, 6530, 6560};
+    const auto heard = [](double from, double before) {
+        std::vector<Level> e;
+        for (double b = 0; b < 9000; b += 20) e.push_back({b, b >= from ? 0.3 : before});
+        return e;
+    };
+    const MusicStart s = JudgeMusicStart(titles, heard(6560, 0), 50);
+    EXPECT_TRUE(s.fault.empty()) << s.fault;
+    EXPECT_EQ(s.setupMs, 2500);
+    EXPECT_EQ(s.startedMs, 6530);
+    EXPECT_EQ(s.onsetMs, 6560);
+    EXPECT_FALSE(JudgeMusicStart(titles, heard(6760, 0), 50).fault.empty());    // 230 ms late
+    EXPECT_FALSE(JudgeMusicStart(titles, heard(6460, 0), 50).fault.empty());    // 70 ms early
+    EXPECT_FALSE(JudgeMusicStart(titles, heard(6560, 0.002), 50).fault.empty());  // sound before
+    EXPECT_FALSE(JudgeMusicStart({0, 2500, 6000}, heard(6560, 0), 50).fault.empty());
+}
+
+TEST(JudgeFadeTogether, HalfWithinFiveFramesAndGoneWithinTwo) {
+    // Full, then at 40 % from frame HALF on, then at 0.5 % from frame GONE on.
+    const auto fade = [](int half, int gone) {
+        std::vector<double> v;
+        for (int i = 0; i < 60; ++i) v.push_back(i < half ? 100.0 : i < gone ? 40.0 : 0.5);
+        return v;
+    };
+    const struct {
+        const char* what;
+        std::vector<double> picture, sound;
+        bool passes;
+    } cases[] = {
+        {"together", fade(20, 40), fade(20, 40), true},
+        {"half five frames apart", fade(20, 40), fade(25, 40), true},
+        {"half six frames apart", fade(20, 40), fade(26, 40), false},
+        {"gone two frames apart", fade(20, 40), fade(20, 42), true},
+        {"gone three frames apart", fade(20, 40), fade(20, 43), false},
+        {"the sound does not fade", fade(20, 40), Steady(60, 100.0), false},
+    };
+    for (const auto& c : cases) {
+        const FadeTogether v = JudgeFadeTogether(c.picture, c.sound);
+        EXPECT_EQ(v.fault.empty(), c.passes) << c.what << ": " << v.fault;
+    }
+    EXPECT_EQ(FirstBelow(fade(20, 40), 0.5), 20);
+    EXPECT_EQ(FirstBelow(fade(20, 40), 0), 40);
+}
+
+TEST(Envelope, IsTheLeftChannelsRmsByStep) {
+    std::vector<int16_t> frames;
+    for (int n = 0; n < 2000; ++n) {
+        frames.push_back(n < 882 ? 16384 : -8192);  // left: half, then a quarter of full scale
+        frames.push_back(32767);                    // right: ignored
+    }
+    const std::vector<Level> e = Envelope(frames, 882, 20.0, 100.0);
+    ASSERT_EQ(e.size(), 2u);  // the last, partial step is left out
+    EXPECT_NEAR(e[0].rms, 0.5, 1e-9);
+    EXPECT_NEAR(e[1].rms, 0.25, 1e-9);
+    EXPECT_EQ(e[1].ms, 120.0);
+}
+
+}  // namespace

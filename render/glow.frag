@@ -20,5 +20,5 @@ void main() {
     total /= 60.0;
     vec3 t = texture2D(tex0, p + 0.5).rgb;
     total = total * brightness + t;
-    gl_FragColor = vec4(total, 1.0);
+    ff_FragColor = vec4(total, 1.0);
 }

@@ -23,5 +23,5 @@ void main() {
     vec4 fg = texture2D(tex0, p + 0.5);
     // A channel sum of 0.01 already hides the background completely.
     float mask = 1.0 - min((fg.r + fg.g + fg.b) * 100.0, 1.0);
-    gl_FragColor = vec4(total, 1.0) + fg + texture2D(texbg, p + 0.5) * mask;
+    ff_FragColor = vec4(total, 1.0) + fg + texture2D(texbg, p + 0.5) * mask;
 }

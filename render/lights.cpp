@@ -2,7 +2,7 @@
 // purpose: material colours are not clamped, and the show's highlights rely on it.
 #include "render/lights.h"
 
-#include <GL/glew.h>
+#include "render/gl_fixed.h"
 
 namespace {
 
@@ -15,9 +15,9 @@ constexpr GLfloat materialSpecular[4] = {1.774597f, 1.774597f, 1.774597f, 1.0f};
 constexpr GLfloat fogColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
 void SetUpFog() {
-    glFogi(GL_FOG_MODE, GL_EXP);
-    glFogfv(GL_FOG_COLOR, fogColour);
-    glFogf(GL_FOG_DENSITY, 0.008f);
+    gl::Fogi(GL_FOG_MODE, GL_EXP);
+    gl::Fogfv(GL_FOG_COLOR, fogColour);
+    gl::Fogf(GL_FOG_DENSITY, 0.008f);
 }
 
 float Shininess(LightPreset preset) {
@@ -27,26 +27,26 @@ float Shininess(LightPreset preset) {
 }  // namespace
 
 void ApplyLightPreset(LightPreset preset) {
-    glUseProgram(0);
+    gl::UseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glEnable(GL_LIGHT0);
-    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, lightColour);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, lightColour);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, lightColour);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, modelAmbient);
-    glMaterialfv(GL_FRONT, GL_AMBIENT, materialAmbient);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, materialDiffuse);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, materialSpecular);
-    glMaterialf(GL_FRONT, GL_SHININESS, Shininess(preset));
+    gl::Enable(GL_LIGHT0);
+    gl::Lightfv(GL_LIGHT0, GL_POSITION, lightPosition);
+    gl::Lightfv(GL_LIGHT0, GL_AMBIENT, lightColour);
+    gl::Lightfv(GL_LIGHT0, GL_DIFFUSE, lightColour);
+    gl::Lightfv(GL_LIGHT0, GL_SPECULAR, lightColour);
+    gl::LightModelfv(GL_LIGHT_MODEL_AMBIENT, modelAmbient);
+    gl::Materialfv(GL_FRONT, GL_AMBIENT, materialAmbient);
+    gl::Materialfv(GL_FRONT, GL_DIFFUSE, materialDiffuse);
+    gl::Materialfv(GL_FRONT, GL_SPECULAR, materialSpecular);
+    gl::Materialf(GL_FRONT, GL_SHININESS, Shininess(preset));
 
     if (preset == presetOpening) {
         SetUpFog();
     } else if (preset == presetMain) {
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_LIGHTING);
+        gl::Enable(GL_DEPTH_TEST);
+        gl::Enable(GL_LIGHTING);
         glCullFace(GL_BACK);
-        glEnable(GL_CULL_FACE);
+        gl::Enable(GL_CULL_FACE);
         SetUpFog();
     }
 }

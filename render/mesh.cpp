@@ -2,11 +2,10 @@
 // array set-up is undone afterwards so that immediate-mode passes that follow are unaffected.
 #include "render/mesh.h"
 
-#include <GL/glew.h>
-
 #include <cstdint>
 
 #include "assets/catalogue.h"
+#include "render/gl_fixed.h"
 
 MeshBuffer ringMeshes[ringMeshCount];
 
@@ -53,20 +52,20 @@ void UploadMesh(MeshBuffer& mesh, const MeshAsset& asset) {
 
 void DrawMesh(const MeshBuffer& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, BufferOffset(0));
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, BufferOffset(mesh.positionBytes));
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, BufferOffset(mesh.positionBytes + mesh.texcoordBytes));
+    gl::EnableClientState(GL_VERTEX_ARRAY);
+    gl::VertexPointer(3, GL_FLOAT, 0, BufferOffset(0));
+    gl::EnableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl::TexCoordPointer(2, GL_FLOAT, 0, BufferOffset(mesh.positionBytes));
+    gl::EnableClientState(GL_NORMAL_ARRAY);
+    gl::NormalPointer(GL_FLOAT, 0, BufferOffset(mesh.positionBytes + mesh.texcoordBytes));
 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexBytes / 4), GL_UNSIGNED_INT,
+    gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexBytes / 4), GL_UNSIGNED_INT,
                    BufferOffset(0));
 
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    gl::DisableClientState(GL_NORMAL_ARRAY);
+    gl::DisableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl::DisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

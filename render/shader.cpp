@@ -3,6 +3,12 @@
 #include "render/shader.h"
 
 #include <cstdio>
+#include <string>
+
+#include "render/gl_fixed.h"
+
+extern const char* const vertexPreamble;
+extern const char* const fragmentPreamble;
 
 namespace {
 
@@ -21,13 +27,19 @@ bool ObjectSucceeded(GLuint object) {
 
 GLuint CompileShader(GLenum kind, const char* source) {
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string text = std::string(ShaderPreamble(kind)) + source;
+    const char* const texts[1] = {text.c_str()};
+    glShaderSource(shader, 1, texts, nullptr);
     glCompileShader(shader);
     FetchInfoLog(shader);
     return shader;
 }
 
 }  // namespace
+
+const char* ShaderPreamble(GLenum stage) {
+    return stage == GL_VERTEX_SHADER ? vertexPreamble : fragmentPreamble;
+}
 
 ShaderProgram BuildProgram(const char* vertexSource, const char* fragmentSource) {
     ShaderProgram built;
@@ -36,7 +48,7 @@ ShaderProgram BuildProgram(const char* vertexSource, const char* fragmentSource)
     built.program = glCreateProgram();
     glAttachShader(built.program, built.vertexShader);
     glAttachShader(built.program, built.fragmentShader);
-    glLinkProgram(built.program);
+    gl::LinkProgram(built.program);
     // A link failure that follows a compile failure says little new, so it stays quiet.
     if (ObjectSucceeded(built.vertexShader) && ObjectSucceeded(built.fragmentShader)) {
         FetchInfoLog(built.program);

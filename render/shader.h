@@ -3,13 +3,17 @@
 // here deletes, detaches or rebuilds a program.
 #pragma once
 
-#include <GL/glew.h>
+#include "render/gl.h"
 
 struct ShaderProgram {
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
     GLuint program = 0;
 };
+
+// What every source of `stage` is compiled after, for the API the build draws with
+// (render/desktop, render/gles): it maps the sources' ff_ names to what that API has.
+const char* ShaderPreamble(GLenum stage);
 
 // Compiles both sources into new shader objects and links them into a new program.
 // A failed compile or link is written to stderr for whoever runs the show; the program

@@ -2,6 +2,7 @@
 // skybox faces show the same images that LoadSkyCube puts on the cube-map faces of the
 // same directions, so reflections and the sky around them agree.
 #include "assets/catalogue.h"
+#include "render/gl_fixed.h"
 #include "render/textures.h"
 
 GLuint sharedCubeMap = 0;
@@ -19,18 +20,18 @@ constexpr GLenum cubeFaceTargets[6] = {
 void LoadCubeFaces(const uint8_t* const faces[6], int size, GLint internalFormat) {
     if (sharedCubeMap == 0) glGenTextures(1, &sharedCubeMap);
     glBindTexture(GL_TEXTURE_CUBE_MAP, sharedCubeMap);
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    gl::TexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     for (int face = 0; face < 6; ++face) {
-        glTexImage2D(cubeFaceTargets[face], 0, internalFormat, size, size, 0, GL_RGB,
+        gl::TexImage2D(cubeFaceTargets[face], 0, internalFormat, size, size, 0, GL_RGB,
                      GL_UNSIGNED_BYTE, faces[face]);
     }
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
-    glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
+    gl::TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
+    gl::TexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
+    gl::TexGeni(GL_R, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
 }
 
 struct SkyCorner {
@@ -81,9 +82,9 @@ void ReflectionMapping(bool on) {
     constexpr GLenum caps[5] = {GL_TEXTURE_CUBE_MAP, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
                                 GL_TEXTURE_GEN_R, GL_NORMALIZE};
     if (on) {
-        for (GLenum cap : caps) glEnable(cap);
+        for (GLenum cap : caps) gl::Enable(cap);
     } else {
-        for (int i = 4; i >= 0; --i) glDisable(caps[i]);
+        for (int i = 4; i >= 0; --i) gl::Disable(caps[i]);
     }
 }
 
@@ -96,29 +97,29 @@ void LoadSkyboxFaces() {
 }
 
 void DrawSkybox() {
-    glPushAttrib(GL_ENABLE_BIT);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
+    gl::PushAttrib(GL_ENABLE_BIT);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::Disable(GL_LIGHTING);
+    gl::Disable(GL_CULL_FACE);
     for (int slot = 0; slot < 6; ++slot) {
         glBindTexture(GL_TEXTURE_2D, skyboxFaces[slot]);
-        glBegin(GL_QUADS);
+        gl::Begin(GL_QUADS);
         for (const SkyCorner& c : skyboxCorners[slot]) {
-            glTexCoord2f(c.s, c.t);
-            glVertex3f(c.x, c.y, c.z);
+            gl::TexCoord2f(c.s, c.t);
+            gl::Vertex3f(c.x, c.y, c.z);
         }
-        glEnd();
+        gl::End();
     }
-    glPopAttrib();
+    gl::PopAttrib();
 }
 
 void DrawSkyboxUnlit() {
-    glPushAttrib(GL_ENABLE_BIT);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl::PushAttrib(GL_ENABLE_BIT);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::Disable(GL_LIGHTING);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
     DrawSkybox();
-    glPopAttrib();
+    gl::PopAttrib();
 }

@@ -2,9 +2,8 @@
 // a GL result: an incomplete framebuffer is left for its scene to draw into nowhere.
 #include "render/targets.h"
 
-#include <GL/glu.h>
-
 #include "host/demo_host.h"
+#include "render/gl_fixed.h"
 
 RenderTarget galaxyTarget;
 RenderTarget mainTarget;
@@ -17,12 +16,12 @@ void AttachColourTexture(GLuint texture, GLenum attachment, GLenum sourceType, G
     const int width = demoHost.window.width;
     const int height = demoHost.window.height;
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, sourceType, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, sourceType, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 0);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture, 0);
     glCheckFramebufferStatus(GL_FRAMEBUFFER);  // asked, never acted on
 }
@@ -62,16 +61,16 @@ constexpr ScreenCorner screenCorners[4] = {
 };
 
 void DrawCornerQuad(bool flipped) {
-    glBegin(GL_QUADS);
+    gl::Begin(GL_QUADS);
     for (const ScreenCorner& c : screenCorners) {
         if (flipped) {
-            glTexCoord2f(c.sFlip, c.tFlip);
+            gl::TexCoord2f(c.sFlip, c.tFlip);
         } else {
-            glTexCoord2f(c.s, c.t);
+            gl::TexCoord2f(c.s, c.t);
         }
-        glVertex3f(c.x, c.y, 0.0f);
+        gl::Vertex3f(c.x, c.y, 0.0f);
     }
-    glEnd();
+    gl::End();
 }
 
 }  // namespace
@@ -85,19 +84,19 @@ void ResetPerspective(double fovY) {
     int height = demoHost.window.height;
     if (height == 0) height = 1;
     glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fovY, static_cast<double>(width) / static_cast<double>(height), 0.1, 500.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::Perspective(fovY, static_cast<double>(width) / static_cast<double>(height), 0.1, 500.0);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
 }
 
 void SetScreenOrtho() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    gl::MatrixMode(GL_PROJECTION);
+    gl::LoadIdentity();
+    gl::Ortho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
 }
 
 void DrawScreenQuad() { DrawCornerQuad(false); }

@@ -3,7 +3,7 @@
 // once at start-up with the window's size and never resized or deleted.
 #pragma once
 
-#include <GL/glew.h>
+#include "render/gl.h"
 
 struct RenderTarget {
     GLuint framebuffer = 0;

@@ -2,9 +2,8 @@
 // left bearing are intended: the captions were placed with exactly this layout.
 #include "render/text.h"
 
-#include <GL/glew.h>
-
 #include "assets/catalogue.h"
+#include "render/gl_fixed.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ void DrawText(const char* text, float scale) {
     const float k = 1.0f / 512.0f;
     const float m = scale;
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
+    gl::Enable(GL_BLEND);
     for (const char* c = text; *c != '\0'; ++c) {
         GlyphRecord g;
         if (!FindGlyph(static_cast<unsigned char>(*c), g)) continue;
@@ -42,17 +41,17 @@ void DrawText(const char* text, float scale) {
         const float x1 = x0 + m * static_cast<float>(g.glyphWidth) * k;
         // Atlas row atlasY lands on the quad's lower edge: the composite that shows the
         // captions mirrors the picture vertically, which sets the glyphs upright.
-        glBegin(GL_QUADS);
-        glTexCoord2d(texS0, texT0);
-        glVertex2f(x0, -yBottom);
-        glTexCoord2d(texS1, texT0);
-        glVertex2f(x1, -yBottom);
-        glTexCoord2d(texS1, texT1);
-        glVertex2f(x1, -yTop);
-        glTexCoord2d(texS0, texT1);
-        glVertex2f(x0, -yTop);
-        glEnd();
-        glTranslatef(m * static_cast<float>(g.xAdvance) * k, 0.0f, 0.0f);
+        gl::Begin(GL_QUADS);
+        gl::TexCoord2d(texS0, texT0);
+        gl::Vertex2f(x0, -yBottom);
+        gl::TexCoord2d(texS1, texT0);
+        gl::Vertex2f(x1, -yBottom);
+        gl::TexCoord2d(texS1, texT1);
+        gl::Vertex2f(x1, -yTop);
+        gl::TexCoord2d(texS0, texT1);
+        gl::Vertex2f(x0, -yTop);
+        gl::End();
+        gl::Translatef(m * static_cast<float>(g.xAdvance) * k, 0.0f, 0.0f);
     }
-    glDisable(GL_BLEND);
+    gl::Disable(GL_BLEND);
 }

@@ -3,30 +3,31 @@
 #include "render/textures.h"
 
 #include "assets/catalogue.h"
+#include "render/gl_fixed.h"
 
 namespace {
 
 void SetFilters(GLint minFilter) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
 void SetWrap(GLint wrap) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
 // Byte rows of odd-width RGB images are not multiples of four.
 void SetUnpackAndModulate() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    gl::TexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
 }  // namespace
 
 void TexMipmapClampEdge() {
     // Mipmap generation must be on before the upload that builds the chain.
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
     SetFilters(GL_LINEAR_MIPMAP_LINEAR);
     SetWrap(GL_CLAMP_TO_EDGE);
 }
@@ -35,14 +36,14 @@ void TexMipmapRepeat() {
     SetUnpackAndModulate();
     SetFilters(GL_LINEAR_MIPMAP_LINEAR);
     SetWrap(GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
 }
 
 void TexLinearRepeat() {
     SetUnpackAndModulate();
     SetFilters(GL_LINEAR);
     SetWrap(GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
 }
 
 void TexLinearClamp() {
@@ -55,7 +56,7 @@ void TexLinearClampEdge() {
     SetUnpackAndModulate();
     SetFilters(GL_LINEAR);
     SetWrap(GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
 }
 
 GLuint CreateTexture(const ImageAsset& image, TexturePreset preset, GLint internalFormat,
@@ -64,7 +65,7 @@ GLuint CreateTexture(const ImageAsset& image, TexturePreset preset, GLint intern
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     preset();
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, image.width, image.height, 0, sourceFormat,
+    gl::TexImage2D(GL_TEXTURE_2D, 0, internalFormat, image.width, image.height, 0, sourceFormat,
                  GL_UNSIGNED_BYTE, image.pixels);
     return name;
 }

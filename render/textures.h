@@ -3,7 +3,7 @@
 // map's six faces are replaced later, by the three cube loaders.
 #pragma once
 
-#include <GL/glew.h>
+#include "render/gl.h"
 
 struct ImageAsset;
 

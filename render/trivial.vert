@@ -4,6 +4,6 @@
 uniform float shtime;
 
 void main() {
-    gl_TexCoord[0] = gl_MultiTexCoord0;
-    gl_Position = ftransform();
+    ff_TexCoord0 = ff_MultiTexCoord0;
+    gl_Position = ff_Transform();
 }

@@ -13,21 +13,21 @@ const float zNear = 0.1;
 const float zFar = 500.0;
 
 void main() {
-    vec4 colour = gl_FrontLightModelProduct.sceneColor;
+    vec4 colour = ff_FrontLightModelProduct.sceneColor;
     vec3 n = normalize(normal);
     for (int i = 0; i < 8; i++) {
         vec3 l = normalize(lightDir[i]);
         float lambert = dot(n, l);
         if (lambert > 0.0) {
-            colour += gl_LightSource[i].diffuse * gl_FrontMaterial.diffuse * lambert;
+            colour += ff_LightSource[i].diffuse * ff_FrontMaterial.diffuse * lambert;
             vec3 e = normalize(eyeVec);
             vec3 r = reflect(-l, n);
-            float spec = pow(max(dot(r, e), 0.0), gl_FrontMaterial.shininess);
-            colour += gl_LightSource[i].specular * gl_FrontMaterial.specular * spec * 4.0;
+            float spec = pow(max(dot(r, e), 0.0), ff_FrontMaterial.shininess);
+            colour += ff_LightSource[i].specular * ff_FrontMaterial.specular * spec * 4.0;
         }
     }
     float clip = (gl_FragCoord.z - 0.5) * 2.0;
     float z = -(2.0 * zFar * zNear) / (clip * (zFar - zNear) - (zFar + zNear));
     vec4 tx = texture2D(tex, texcoord) * (1.0 - max(0.0, z - 315.0) * 0.005);
-    gl_FragColor = tx * colour;
+    ff_FragColor = tx * colour;
 }

@@ -9,12 +9,12 @@ varying vec3 eyeVec;
 varying vec3 lightDir[8];
 
 void main() {
-    texcoord = gl_MultiTexCoord0.st;
-    gl_Position = ftransform();
-    normal = gl_NormalMatrix * gl_Normal;
-    vec4 v = gl_ModelViewMatrix * gl_Vertex;
+    texcoord = ff_MultiTexCoord0.st;
+    gl_Position = ff_Transform();
+    normal = ff_NormalMatrix * ff_Normal;
+    vec4 v = ff_ModelViewMatrix * ff_Vertex;
     eyeVec = -v.xyz;
     for (int i = 0; i < 8; i++) {
-        lightDir[i] = gl_LightSource[i].position.xyz - v.xyz;
+        lightDir[i] = ff_LightSource[i].position.xyz - v.xyz;
     }
 }

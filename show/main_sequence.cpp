@@ -5,11 +5,10 @@
 // this one leaves: lighting, depth test and back-face culling on, unit 0 active.
 #include "show/main_sequence.h"
 
-#include <GL/glew.h>
-
 #include <cmath>
 
 #include "assets/catalogue.h"
+#include "render/gl_fixed.h"
 #include "render/lights.h"
 #include "render/mesh.h"
 #include "render/shader.h"
@@ -51,33 +50,33 @@ SkyAngles SkyAnglesAt(float t, const MainPhase& phase) {
 }
 
 void RotateBy(const SkyAngles& a) {
-    glRotatef(a.x, 1.0f, 0.0f, 0.0f);
-    glRotatef(a.y, 0.0f, 1.0f, 0.0f);
-    glRotatef(a.z, 0.0f, 0.0f, 1.0f);
+    gl::Rotatef(a.x, 1.0f, 0.0f, 0.0f);
+    gl::Rotatef(a.y, 0.0f, 1.0f, 0.0f);
+    gl::Rotatef(a.z, 0.0f, 0.0f, 1.0f);
 }
 
 void BlendOver() {
-    glEnable(GL_BLEND);
+    gl::Enable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void DrawBackgroundLayer(const SkyAngles& angles) {
-    glUseProgram(0);
+    gl::UseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, mainTarget.framebuffer);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    gl::DrawBuffer(GL_COLOR_ATTACHMENT0);
     // Never a colour clear: the sky cube around the camera covers every pixel, and it
     // writes no depth, so the glow layer starts with a clear depth buffer.
     glClear(GL_DEPTH_BUFFER_BIT);
     glDepthMask(GL_FALSE);
-    glEnable(GL_TEXTURE_2D);
-    glLoadIdentity();
+    gl::Enable(GL_TEXTURE_2D);
+    gl::LoadIdentity();
     RotateBy(angles);
-    glScalef(skyboxScale, skyboxScale, skyboxScale);
+    gl::Scalef(skyboxScale, skyboxScale, skyboxScale);
     DrawSkyboxUnlit();
-    glLoadIdentity();
+    gl::LoadIdentity();
     glDepthMask(GL_TRUE);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glDrawBuffer(GL_COLOR_ATTACHMENT1);
+    gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl::DrawBuffer(GL_COLOR_ATTACHMENT1);
     glBindTexture(GL_TEXTURE_2D, tubeTexture);  // unit 0, where litProgram's "tex" reads
 }
 
@@ -85,7 +84,7 @@ void DrawBackgroundLayer(const SkyAngles& angles) {
 // about its own axis; depth test and back-face culling, left on by the previous frame,
 // keep only the outer surfaces.
 void DrawTunnel(float t, const MainPhase& phase) {
-    glUseProgram(litProgram.program);
+    gl::UseProgram(litProgram.program);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     const float approach = TunnelTime(t);
@@ -93,14 +92,14 @@ void DrawTunnel(float t, const MainPhase& phase) {
     BuildTubePath(0.5 * t);
     for (int k = 0; k < tunnelCopies; ++k) {
         const float s = 5000.0f * static_cast<float>(k);
-        glLoadIdentity();
-        glRotatef(phase.r, 1.0f, 0.0f, 0.0f);
-        glRotatef(phase.o, 0.0f, 1.0f, 0.0f);
-        glRotatef(static_cast<float>(phase.l * 0.02 * t), 0.0f, 0.0f, 1.0f);
-        glTranslatef(0.0f, 0.0f, static_cast<float>(40.0 * k - 460.0 + 0.037 * approach));
+        gl::LoadIdentity();
+        gl::Rotatef(phase.r, 1.0f, 0.0f, 0.0f);
+        gl::Rotatef(phase.o, 0.0f, 1.0f, 0.0f);
+        gl::Rotatef(static_cast<float>(phase.l * 0.02 * t), 0.0f, 0.0f, 1.0f);
+        gl::Translatef(0.0f, 0.0f, static_cast<float>(40.0 * k - 460.0 + 0.037 * approach));
         // The axis goes to the GL unnormalised; it normalises it.
         const auto kr = static_cast<double>(k);
-        glRotatef(static_cast<float>((s + t) * 0.01), static_cast<float>(std::sin(kr)),
+        gl::Rotatef(static_cast<float>((s + t) * 0.01), static_cast<float>(std::sin(kr)),
                   static_cast<float>(std::cos(kr)), static_cast<float>(std::sin(kr + 3.0)));
         DrawTube(0.0, 1.45);
     }
@@ -114,13 +113,13 @@ void DrawSwingingMesh(float t, const SkyAngles& angles) {
     glClear(GL_COLOR_BUFFER_BIT);
     const float ramp = SwingRamp(t);
     const float amplitude = SwingAmplitude(t, ramp);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f,
+    gl::LoadIdentity();
+    gl::Translatef(0.0f, 0.0f,
                  static_cast<float>(std::sin(t * 0.001 + 2.5) * amplitude + (ramp - 130.0f)));
     RotateBy(angles);
-    glDisable(GL_TEXTURE_2D);
-    glUseProgram(0);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl::Disable(GL_TEXTURE_2D);
+    gl::UseProgram(0);
+    gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
     glCullFace(GL_FRONT);
     DrawMesh(swingMesh);
     glCullFace(GL_BACK);
@@ -134,33 +133,33 @@ void DrawSwingingMesh(float t, const SkyAngles& angles) {
 void DrawWhitePhase(float t, const SkyAngles& angles) {
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    glLoadIdentity();
+    gl::LoadIdentity();
     RotateBy(angles);
-    glEnable(GL_TEXTURE_2D);
+    gl::Enable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, meshTexture);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_COLOR_MATERIAL);
+    gl::Enable(GL_LIGHTING);
+    gl::Enable(GL_COLOR_MATERIAL);
     // Colour tracking makes this the material's ambient and diffuse.
-    glColor4f(0.1f, 0.1f, 0.1f, WhiteMeshAlpha(t));
-    glScalef(10.0f, 10.0f, 10.0f);
+    gl::Color4f(0.1f, 0.1f, 0.1f, WhiteMeshAlpha(t));
+    gl::Scalef(10.0f, 10.0f, 10.0f);
     BlendOver();
     DrawMesh(texturedMesh);
-    glDisable(GL_BLEND);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glDisable(GL_COLOR_MATERIAL);
+    gl::Disable(GL_BLEND);
+    gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl::Disable(GL_COLOR_MATERIAL);
     glCullFace(GL_BACK);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
+    gl::Disable(GL_TEXTURE_2D);
+    gl::Disable(GL_LIGHTING);
 
     RenderBigMesh(t);
 
     // The caption, lit like the big mesh (lighting is still on), in its projection.
-    glEnable(GL_TEXTURE_2D);
+    gl::Enable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, glyphAtlasTexture);
-    glDisable(GL_DEPTH_TEST);
-    glLoadIdentity();
-    glTranslatef(-3.4f, 3.0f, -10.0f);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::LoadIdentity();
+    gl::Translatef(-3.4f, 3.0f, -10.0f);
+    gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
     const int caption = CaptionIndex(t);
     if (caption >= 0 && caption < captionCount) DrawText(captionTable[caption], captionScale);
 }
@@ -175,16 +174,16 @@ void SetupMainSequence() {
 
     // litProgram is left in use; the next build replaces it at once.
     litProgram = BuildProgram(litVertexSource, litFragmentSource);
-    glUseProgram(litProgram.program);
+    gl::UseProgram(litProgram.program);
     litShtime = glGetUniformLocation(litProgram.program, "shtime");
 
     glowBgProgram = BuildProgram(trivialVertexSource, glowBgFragmentSource);
-    glUseProgram(glowBgProgram.program);
+    gl::UseProgram(glowBgProgram.program);
     glowBgBrightness = glGetUniformLocation(glowBgProgram.program, "brightness");
     glowBgShtime = glGetUniformLocation(glowBgProgram.program, "shtime");
     glowBgTex0 = glGetUniformLocation(glowBgProgram.program, "tex0");
     glowBgTexBg = glGetUniformLocation(glowBgProgram.program, "texbg");
-    glUseProgram(0);
+    gl::UseProgram(0);
 
     CreateMainTarget();
     LoadSkyboxFaces();
@@ -211,61 +210,61 @@ void DrawMainLayers(float t) {
         case Foreground::SwingingMesh: DrawSwingingMesh(t, angles); break;
         case Foreground::WhitePhase: DrawWhitePhase(t, angles); break;
     }
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    gl::DrawBuffer(GL_COLOR_ATTACHMENT0);
 }
 
 void CompositeMainLayers(float t) {
     const float brightness = MainBrightness(t);
-    glUseProgram(glowBgProgram.program);
+    gl::UseProgram(glowBgProgram.program);
     glUniform1f(glowBgBrightness, brightness);
     glUniform1f(glowBgShtime, static_cast<float>(t * 0.001));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SetScreenOrtho();
-    glActiveTexture(GL_TEXTURE1);
+    gl::ActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, mainTarget.colourTexture);
     glUniform1i(glowBgTexBg, 1);
-    glActiveTexture(GL_TEXTURE0);
+    gl::ActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mainTarget.colourTexture1);
     glUniform1i(glowBgTex0, 0);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::Disable(GL_DEPTH_TEST);
     DrawScreenQuad();
-    glEnable(GL_DEPTH_TEST);
+    gl::Enable(GL_DEPTH_TEST);
 
     ResetPerspective(45.0);
-    glUseProgram(0);
+    gl::UseProgram(0);
     RenderPanels(t);
     ResetPerspective(45.0);
 }
 
 void RenderBigMesh(double t) {
     // The shared cube map holds the picture: the white phase's first frame loaded it.
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
+    gl::Disable(GL_TEXTURE_2D);
+    gl::Enable(GL_LIGHTING);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
     glDepthMask(GL_TRUE);
     ResetPerspective(45.0);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_FOG);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -50.0f);
-    glRotatef(static_cast<float>(0.03 * t), 1.0f, 0.0f, 1.0f);
-    glRotatef(static_cast<float>(0.02 * t), 0.0f, 1.0f, 0.0f);
-    glColor4f(0.3f, 0.3f, 0.3f, 0.6f);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_FOG);
+    gl::LoadIdentity();
+    gl::Translatef(0.0f, 0.0f, -50.0f);
+    gl::Rotatef(static_cast<float>(0.03 * t), 1.0f, 0.0f, 1.0f);
+    gl::Rotatef(static_cast<float>(0.02 * t), 0.0f, 1.0f, 0.0f);
+    gl::Color4f(0.3f, 0.3f, 0.3f, 0.6f);
     // The generated reflection vectors are scaled before the cube lookup.
-    glMatrixMode(GL_TEXTURE);
-    glScalef(0.25f, 0.25f, 1.0f);
-    glMatrixMode(GL_MODELVIEW);
+    gl::MatrixMode(GL_TEXTURE);
+    gl::Scalef(0.25f, 0.25f, 1.0f);
+    gl::MatrixMode(GL_MODELVIEW);
     BlendOver();
     ReflectionMapping(true);
-    glEnable(GL_COLOR_MATERIAL);  // the colour above becomes the material's
+    gl::Enable(GL_COLOR_MATERIAL);  // the colour above becomes the material's
     DrawMesh(bigMesh);
-    glDisable(GL_COLOR_MATERIAL);
+    gl::Disable(GL_COLOR_MATERIAL);
     ReflectionMapping(false);
-    glDisable(GL_BLEND);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+    gl::Disable(GL_BLEND);
+    gl::MatrixMode(GL_TEXTURE);
+    gl::LoadIdentity();
+    gl::MatrixMode(GL_MODELVIEW);
     // Lighting and depth test stay on, culling off; the panels turn culling back on.
 }

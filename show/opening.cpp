@@ -3,12 +3,11 @@
 // the show variables. Quads are written texcoord -> vertex, corner by corner.
 #include "show/opening.h"
 
-#include <GL/glew.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "assets/catalogue.h"
+#include "render/gl_fixed.h"
 #include "render/mesh.h"
 #include "render/targets.h"
 #include "render/textures.h"
@@ -31,16 +30,16 @@ struct Corner {
 };
 
 void TexturedQuad(const Corner (&corners)[4]) {
-    glBegin(GL_QUADS);
+    gl::Begin(GL_QUADS);
     for (const Corner& c : corners) {
-        glTexCoord2f(c.s, c.t);
-        glVertex2f(c.x, c.y);
+        gl::TexCoord2f(c.s, c.t);
+        gl::Vertex2f(c.x, c.y);
     }
-    glEnd();
+    gl::End();
 }
 
 void BlendOver() {
-    glEnable(GL_BLEND);
+    gl::Enable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
@@ -62,98 +61,98 @@ void RenderOpening(float t, double x) {
     const float h = (f > 0.0f && f < 1.0f) ? 1.0f - f : 0.0f;
     const float m = std::clamp(1.0f - f, 0.0f, 0.2f);
 
-    glUseProgram(0);
+    gl::UseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_BLEND);
-    glColor4f(m, m, m, 1.0f);
+    gl::Disable(GL_BLEND);
+    gl::Color4f(m, m, m, 1.0f);
     DrawOpeningSkybox(t);
 
-    glDisable(GL_DEPTH_TEST);
+    gl::Disable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     ResetPerspective(45.0);
-    glTranslatef(0.0f, 0.0f, -1.85f);
-    glEnable(GL_TEXTURE_2D);
+    gl::Translatef(0.0f, 0.0f, -1.85f);
+    gl::Enable(GL_TEXTURE_2D);
     BlendOver();
 
     // The screen picture; colours above 1 clamp, so it is opaque from 2000 ms on.
-    glTranslatef(-0.5f * h, -h, 0.0f);
-    glRotatef(45.0f * h, -1.0f, 0.0f, 0.0f);
-    glColor4f(1.0f, 1.0f, 1.0f, f);
+    gl::Translatef(-0.5f * h, -h, 0.0f);
+    gl::Rotatef(45.0f * h, -1.0f, 0.0f, 0.0f);
+    gl::Color4f(1.0f, 1.0f, 1.0f, f);
     glBindTexture(GL_TEXTURE_2D, screenTexture);
     if (t < 3000.0f) {
         const auto w = static_cast<float>(0.0005 * t);
-        glColor4f(w, w, w, w);
+        gl::Color4f(w, w, w, w);
     }
     TexturedQuad({{0, 0, -0.825f, 0.69f}, {1, 0, 0.775f, 0.69f}, {1, 1, 0.775f, -0.4825f},
                   {0, 1, -0.825f, -0.4825f}});
     // The bar shares the picture's transform and colour, so it tilts and fades with it.
     if (t > counterStartMs) DrawCounterStrip(CounterStripCount(t));
 
-    glEnable(GL_TEXTURE_2D);
+    gl::Enable(GL_TEXTURE_2D);
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
+    gl::Enable(GL_DEPTH_TEST);
     glBindTexture(GL_TEXTURE_2D, columnTexture);
-    glDisable(GL_FOG);
-    glEnable(GL_LIGHTING);
-    glLoadIdentity();
+    gl::Disable(GL_FOG);
+    gl::Enable(GL_LIGHTING);
+    gl::LoadIdentity();
 
     // The column rises with the show time itself and starts to turn at 16 s.
     const bool turning = t > turnStartMs;
     const double turned = t - static_cast<double>(turnStartMs);
     const auto a = static_cast<float>(turning ? -turned * 0.0015 : 0.0);
     const auto b = static_cast<float>(turning ? 60.0 - turned * 0.005 : 60.0);
-    glRotatef(a, 1.0f, 0.0f, 0.0f);
-    glRotatef(b, 0.0f, 1.0f, 0.0f);
-    glTranslatef(0.0f, static_cast<float>(0.001 * x - 90.0), -5.0f);
-    glRotatef(270.0f, 1.0f, 0.0f, 0.0f);
-    glRotatef(1.0f, 0.0f, 1.0f, 0.0f);
-    glRotatef(static_cast<float>(45.0 * std::sin(0.001 * x)), 0.0f, 0.0f, 1.0f);
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
+    gl::Rotatef(a, 1.0f, 0.0f, 0.0f);
+    gl::Rotatef(b, 0.0f, 1.0f, 0.0f);
+    gl::Translatef(0.0f, static_cast<float>(0.001 * x - 90.0), -5.0f);
+    gl::Rotatef(270.0f, 1.0f, 0.0f, 0.0f);
+    gl::Rotatef(1.0f, 0.0f, 1.0f, 0.0f);
+    gl::Rotatef(static_cast<float>(45.0 * std::sin(0.001 * x)), 0.0f, 0.0f, 1.0f);
+    gl::Disable(GL_BLEND);
+    gl::Enable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     if (t > columnStartMs) {
         // Lit and textured in modulate mode; it tests against the cleared depth only.
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
         DrawMesh(columnMesh);
     }
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_FOG);
-    glDisable(GL_LIGHTING);
+    gl::Disable(GL_TEXTURE_2D);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_FOG);
+    gl::Disable(GL_LIGHTING);
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
 
     RenderTerrain(t - terrainStartMs);
 
     ResetPerspective(45.0);
-    glTranslatef(0.0f, 0.0f, -1.85f);
-    glEnable(GL_TEXTURE_2D);
+    gl::Translatef(0.0f, 0.0f, -1.85f);
+    gl::Enable(GL_TEXTURE_2D);
     BlendOver();
-    glDisable(GL_DEPTH_TEST);
+    gl::Disable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     if (t > overlaysStartMs && t < 28000.0f) {
         const auto fade = static_cast<float>(t > 26000.0f ? 1.0 - (t - 26000.0) * 0.0005 : 1.0);
-        glColor4f(fade, fade, fade, fade);
+        gl::Color4f(fade, fade, fade, fade);
         DrawOverlayA();
     }
     DrawOverlayB(t);
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::Disable(GL_TEXTURE_2D);
 
     // The title mesh: a narrow view, lit by nothing but the cube map; blending is still on
     // and changes nothing at alpha 1.
     ResetPerspective(25.0);
     const auto crossing =
         static_cast<float>((t - static_cast<double>(titleMeshStartMs)) * 0.0055);
-    glTranslatef(59.0f - crossing, 0.0f, crossing - 94.0f);
-    glRotatef(RotX, 1.0f, 0.0f, 0.0f);
-    glRotatef(RotY, 0.0f, 1.0f, 0.0f);
-    glRotatef(RotZ, 0.0f, 0.0f, 1.0f);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl::Translatef(59.0f - crossing, 0.0f, crossing - 94.0f);
+    gl::Rotatef(RotX, 1.0f, 0.0f, 0.0f);
+    gl::Rotatef(RotY, 0.0f, 1.0f, 0.0f);
+    gl::Rotatef(RotZ, 0.0f, 0.0f, 1.0f);
+    gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
     ReflectionMapping(true);
     if (t > titleMeshStartMs) DrawMesh(titleMesh);
     ReflectionMapping(false);
@@ -162,14 +161,14 @@ void RenderOpening(float t, double x) {
 
 void DrawOpeningSkybox(double t) {
     glDepthMask(GL_FALSE);
-    glEnable(GL_TEXTURE_2D);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRotatef(static_cast<float>(t > 0.0 ? (14000.0 - t) * 0.01 : 0.0), 0.0f, 1.0f, 0.0f);
-    glScalef(400.0f, 400.0f, 400.0f);
+    gl::Enable(GL_TEXTURE_2D);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
+    gl::Rotatef(static_cast<float>(t > 0.0 ? (14000.0 - t) * 0.01 : 0.0), 0.0f, 1.0f, 0.0f);
+    gl::Scalef(400.0f, 400.0f, 400.0f);
     DrawSkybox();  // tinted by the caller's colour
     glDepthMask(GL_TRUE);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 void DrawCounterStrip(int n) {
@@ -193,12 +192,12 @@ void DrawOverlayB(double t) {
     if (t < overlaysStartMs) return;
     glBindTexture(GL_TEXTURE_2D, overlayBTexture);
     const float a = std::clamp(static_cast<float>(1.0 - (t - 10000.0) * 0.0004), 0.0f, 1.0f);
-    glColor4f(1.0f, 1.0f, 1.0f, a);
+    gl::Color4f(1.0f, 1.0f, 1.0f, a);
     TexturedQuad({{0, 0, -1.1f, 0.58f}, {1, 0, 1.3117188f, 0.58f},
                   {1, 1, 1.3117188f, -1.0688095f}, {0, 1, -1.1f, -1.0688095f}});
     // A second, larger copy lower down.
-    glTranslatef(0.0f, -0.25f, 0.0f);
+    gl::Translatef(0.0f, -0.25f, 0.0f);
     TexturedQuad({{0, 0, -2.3058596f, 0.087f}, {1, 0, 2.5175781f, 0.087f},
                   {1, 1, 2.5175781f, -0.3252024f}, {0, 1, -2.3058596f, -0.3252024f}});
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
 }

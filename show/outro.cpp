@@ -3,6 +3,7 @@
 #include "show/outro.h"
 
 #include "host/soundtrack.h"
+#include "render/gl_fixed.h"
 #include "render/lights.h"
 #include "render/shader.h"
 #include "render/targets.h"
@@ -25,7 +26,7 @@ void SetupOutro() {
 }
 
 void RenderOutro(double o) {
-    glUseProgram(0);
+    gl::UseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     // Sent on every frame of the fade, also once it is below 0, which the soundtrack
@@ -34,22 +35,22 @@ void RenderOutro(double o) {
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
+    gl::Disable(GL_TEXTURE_2D);
+    gl::Disable(GL_LIGHTING);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_FOG);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_FOG);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
     SetScreenOrtho();
 
-    glUseProgram(outroProgram.program);
+    gl::UseProgram(outroProgram.program);
     const float seconds = static_cast<float>(static_cast<float>(o) * 0.001);
     glUniform1f(outroShtime, seconds);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glLoadIdentity();
+    gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl::LoadIdentity();
     DrawScreenQuad();
-    glUseProgram(0);
+    gl::UseProgram(0);
 }

@@ -88,5 +88,5 @@ void main() {
 
     float fadein = min(t, 2.0) * 0.5;
     float fadeout = max(t - 18.0, 0.0) * 0.5;
-    gl_FragColor = colour * fadein * (1.0 - fadeout);
+    ff_FragColor = colour * fadein * (1.0 - fadeout);
 }

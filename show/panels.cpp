@@ -3,9 +3,8 @@
 // blends it over the composite.
 #include "show/panels.h"
 
-#include <GL/glew.h>
-
 #include "assets/catalogue.h"
+#include "render/gl_fixed.h"
 #include "render/targets.h"
 #include "render/textures.h"
 #include "show/main_schedule.h"
@@ -39,22 +38,22 @@ void SetupPanelTextures() {
 
 void RenderPanels(double t) {
     SetScreenOrtho();
-    glEnable(GL_BLEND);
+    gl::Enable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_TEXTURE_2D);
+    gl::Disable(GL_LIGHTING);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_TEXTURE_2D);
     for (int i = 0; i < panelCount; ++i) {
         if (t >= panels[i].start && t < panels[i].start + panelWindowMs) {
             DrawPanel(i, t - panels[i].start);
         }
     }
-    glDisable(GL_BLEND);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glDisable(GL_TEXTURE_2D);
+    gl::Disable(GL_BLEND);
+    gl::Enable(GL_LIGHTING);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::Enable(GL_CULL_FACE);
+    gl::Disable(GL_TEXTURE_2D);
 }
 
 void DrawPanel(int panel, double x) {
@@ -62,10 +61,10 @@ void DrawPanel(int panel, double x) {
     if (!alpha) return;
     const ImagePanel& p = panels[panel];
     glBindTexture(GL_TEXTURE_2D, panelTextures[panel]);
-    glPushMatrix();
-    glTranslatef(p.x, p.y, 0.0f);
-    glScalef(0.5f, 0.375f, 1.0f);
-    glColor4f(1.0f, 1.0f, 1.0f, *alpha);  // modulates the picture's own alpha
+    gl::PushMatrix();
+    gl::Translatef(p.x, p.y, 0.0f);
+    gl::Scalef(0.5f, 0.375f, 1.0f);
+    gl::Color4f(1.0f, 1.0f, 1.0f, *alpha);  // modulates the picture's own alpha
     DrawScreenQuadFlipped();
-    glPopMatrix();
+    gl::PopMatrix();
 }

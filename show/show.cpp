@@ -3,14 +3,13 @@
 // draws it.
 #include "show/show.h"
 
-#include <GL/glew.h>
-
 #include <cmath>
 #include <cstdio>
 
 #include "host/gl_debug.h"
 #include "host/mixer.h"
 #include "host/soundtrack.h"
+#include "render/gl_fixed.h"
 #include "render/lights.h"
 #include "render/targets.h"
 #include "render/textures.h"
@@ -62,9 +61,9 @@ void ShowStart() {
 
     // The main sequence's set-up.
     ResetPerspective(45.0);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_FOG);
+    gl::Disable(GL_TEXTURE_2D);
+    gl::Disable(GL_LIGHTING);
+    gl::Disable(GL_FOG);
     ApplyLightPreset(presetMain);
     SetupMainSequence();
     SetupBigMesh();

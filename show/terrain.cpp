@@ -2,6 +2,7 @@
 // untransformed: it covers clip-space y from -1 to 0.2 whatever the matrices hold.
 #include "show/terrain.h"
 
+#include "render/gl_fixed.h"
 #include "render/shader.h"
 #include "render/targets.h"
 
@@ -17,37 +18,37 @@ GLint terrainTime = -1;
 
 void SetupTerrain() {
     ResetPerspective(45.0);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
+    gl::Disable(GL_TEXTURE_2D);
+    gl::Disable(GL_LIGHTING);
     terrainProgram = BuildProgram(terrainVertexSource, terrainFragmentSource);
-    glUseProgram(terrainProgram.program);
+    gl::UseProgram(terrainProgram.program);
     FetchInfoLog(terrainProgram.program);
     terrainTime = glGetUniformLocation(terrainProgram.program, "t");
-    glUseProgram(0);
+    gl::UseProgram(0);
 }
 
 void RenderTerrain(double t) {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(terrainProgram.program);
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
+    gl::Disable(GL_DEPTH_TEST);
+    gl::UseProgram(terrainProgram.program);
     glUniform1f(terrainTime, static_cast<float>(t));
     SetScreenOrtho();
     DrawTerrainQuad();
-    glUseProgram(0);
-    glEnable(GL_DEPTH_TEST);
+    gl::UseProgram(0);
+    gl::Enable(GL_DEPTH_TEST);
 }
 
 void DrawTerrainQuad() {
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glLoadIdentity();
-    glEnable(GL_BLEND);
+    gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
+    gl::LoadIdentity();
+    gl::Enable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBegin(GL_QUADS);
-    glVertex2f(1.0f, 0.2f);
-    glVertex2f(-1.0f, 0.2f);
-    glVertex2f(-1.0f, -1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glEnd();
-    glDisable(GL_BLEND);
+    gl::Begin(GL_QUADS);
+    gl::Vertex2f(1.0f, 0.2f);
+    gl::Vertex2f(-1.0f, 0.2f);
+    gl::Vertex2f(-1.0f, -1.0f);
+    gl::Vertex2f(1.0f, -1.0f);
+    gl::End();
+    gl::Disable(GL_BLEND);
 }

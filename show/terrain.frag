@@ -72,8 +72,8 @@ void main() {
     if (q.x > -500.0) {
         vec3 n = normalAt(q);
         float g = 2.7 - q.z * 0.008;  // opaque near the camera, translucent far away
-        gl_FragColor = vec4(colourAt(q, n) * g, g);
+        ff_FragColor = vec4(colourAt(q, n) * g, g);
     } else {
-        gl_FragColor = vec4(0.0);
+        ff_FragColor = vec4(0.0);
     }
 }

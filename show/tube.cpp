@@ -3,10 +3,10 @@
 // so the tube is the same on every platform and in every frame that shares a time.
 #include "show/tube.h"
 
-#include <GL/glew.h>
-
 #include <cmath>
 #include <numbers>
+
+#include "render/gl_fixed.h"
 
 TubeVector tubePath[tubePoints];
 TubeVector tubeTangents[tubePoints];
@@ -109,18 +109,18 @@ void DrawTube(double uStart, double radius) {
         const int j = i + 1 == tubePoints ? 0 : i + 1;  // the last ring closes the tube
         u0 = u0 + 0.25f;
         u1 = u1 + 0.25f;
-        glBegin(GL_TRIANGLE_STRIP);
+        gl::Begin(GL_TRIANGLE_STRIP);
         for (int a = 0; a < ringPairs; ++a) {
             const float v = ringAngles[a] / fullTurn;
             const RingVertex& atPoint = ringVertices[i][a];
             const RingVertex& atNext = ringVertices[j][a];
-            glNormal3fv(&atPoint.normal.x);
-            glTexCoord2f(u0, v);
-            glVertex3fv(&atPoint.position.x);
-            glNormal3fv(&atNext.normal.x);
-            glTexCoord2f(u1, v);
-            glVertex3fv(&atNext.position.x);
+            gl::Normal3fv(&atPoint.normal.x);
+            gl::TexCoord2f(u0, v);
+            gl::Vertex3fv(&atPoint.position.x);
+            gl::Normal3fv(&atNext.normal.x);
+            gl::TexCoord2f(u1, v);
+            gl::Vertex3fv(&atNext.position.x);
         }
-        glEnd();
+        gl::End();
     }
 }

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
-#include <numbers>
 
 #include "render/shader.h"
 #include "render/targets.h"

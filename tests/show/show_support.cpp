@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <cstdio>
+#include <numbers>
+#include <string>
 #include <utility>
 
 #include "assets/catalogue.h"
+#include "render/shader.h"
 
 namespace {
 
@@ -247,7 +249,9 @@ unsigned BuildCaptureProgram(const char* vertexSource, const char* fragmentSourc
                                                       {GL_FRAGMENT_SHADER, fragmentSource}};
     for (const auto& [kind, source] : stages) {
         const GLuint shader = glCreateShader(kind);
-        glShaderSource(shader, 1, &source, nullptr);
+        const std::string text = std::string(ShaderPreamble(kind)) + source;
+        const char* const texts[1] = {text.c_str()};
+        glShaderSource(shader, 1, texts, nullptr);
         glCompileShader(shader);
         glAttachShader(program, shader);
         glDeleteShader(shader);  // freed with the program

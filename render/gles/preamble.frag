@@ -1,0 +1,29 @@
+#version 300 es
+// GLSL ES 3.00: the shaders' ff_ names are the fixed-function layer's uniforms
+// (render/gles/), which it keeps and sets as the GL keeps its built-in state.
+precision highp float;
+precision highp sampler2D;
+precision highp samplerCube;
+#define varying in
+#define texture2D texture
+struct ff_LightSourceParameters {
+    vec4 ambient;
+    vec4 diffuse;
+    vec4 specular;
+    vec4 position;
+};
+uniform ff_LightSourceParameters ff_LightSource[8];
+struct ff_MaterialParameters {
+    vec4 emission;
+    vec4 ambient;
+    vec4 diffuse;
+    vec4 specular;
+    float shininess;
+};
+uniform ff_MaterialParameters ff_FrontMaterial;
+struct ff_LightModelProducts {
+    vec4 sceneColor;
+};
+uniform ff_LightModelProducts ff_FrontLightModelProduct;
+in vec4 ff_TexCoord0;
+out vec4 ff_FragColor;

@@ -1,25 +1,15 @@
-// The GL debug mode's report. Only errors and undefined behaviour are asked for: the
-// driver's performance and portability remarks are not faults of the show.
+// The GL debug mode's bookkeeping: the scene that is drawing, the count and the line said
+// for each report. Installing the report is the GL API's own (host/desktop, host/gles).
 #include "host/gl_debug.h"
-
-#include <GL/glew.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-const char* program = "";  // what the reports start with
+const char* reportsFrom = "";  // what the reports start with
 const char* currentScene = "start-up";
 uint32_t errorCount = 0;
-
-void GLAPIENTRY Report(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message,
-                       const void*) {
-    ++errorCount;
-    std::fprintf(stderr, "%s: GL %s in %s: %s\n", program,
-                 type == GL_DEBUG_TYPE_ERROR ? "error" : "undefined behaviour", currentScene,
-                 message);
-}
 
 }  // namespace
 
@@ -28,19 +18,12 @@ bool GlDebugRequested() {
     return value && *value && *value != '0';
 }
 
-bool EnableGlDebugOutput(const char* reportsFrom) {
-    if (!GlDebugRequested()) return true;
-    if (!GLEW_KHR_debug || !glDebugMessageCallback) return false;
-    program = reportsFrom;
-    glEnable(GL_DEBUG_OUTPUT);
-    // Synchronous, so that a report comes while the call that caused it is still running.
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    glDebugMessageCallback(Report, nullptr);
-    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
-    glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
-    glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR, GL_DONT_CARE, 0,
-                          nullptr, GL_TRUE);
-    return true;
+void SetGlDebugProgram(const char* program) { reportsFrom = program; }
+
+void ReportGlDebugMessage(bool error, const char* message) {
+    ++errorCount;
+    std::fprintf(stderr, "%s: GL %s in %s: %s\n", reportsFrom,
+                 error ? "error" : "undefined behaviour", currentScene, message);
 }
 
 void SetGlDebugScene(const char* scene) { currentScene = scene; }

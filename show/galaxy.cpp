@@ -140,6 +140,9 @@ void DrawMeshRing() {
 }
 
 void DrawGalaxyParticles() {
+    // Every quad shares the state but its matrix and colour: a batch, drawn at once where
+    // immediate mode is emulated.
+    gl::BeginBatch();
     for (const GalaxyParticle& p : galaxyParticles) {
         const float d = (p.orbitRadius + 50.0f) * 0.05f;
         gl::PushMatrix();
@@ -162,6 +165,7 @@ void DrawGalaxyParticles() {
         gl::End();
         gl::PopMatrix();
     }
+    gl::EndBatch();
 }
 
 void RenderGalaxy(double m, float g) {

@@ -11,7 +11,7 @@
 // the median of frame / (bare pass + layers) taken pair by pair.
 //
 //   bench-show
-#include <GL/glew.h>
+#include "render/gl.h"
 
 #include <algorithm>
 #include <chrono>

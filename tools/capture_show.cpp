@@ -8,7 +8,7 @@
 //   capture-show --render-only [--from S] [--to S] [--fps N]
 // OUT is checked before anything is drawn, and written under another name until complete
 // (tools/output_file.h).
-#include <GL/glew.h>
+#include "render/gl.h"
 
 #include <algorithm>
 #include <atomic>

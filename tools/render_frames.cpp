@@ -8,7 +8,7 @@
 // Times are host times in milliseconds. The pictures are written as capture-show writes
 // its file (tools/output_file.h); a folder it made is marked, and its own frames there are
 // replaced without -y.
-#include <GL/glew.h>
+#include "render/gl.h"
 
 #include <algorithm>
 #include <cstdio>

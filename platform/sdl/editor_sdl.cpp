@@ -5,10 +5,7 @@
 #include <SDL.h>
 #include <imgui.h>
 #include <imgui_internal.h>  // ClearActiveID: a box still being edited lets go
-#include <backends/imgui_impl_opengl2.h>
 #include <backends/imgui_impl_sdl.h>
-
-#include <GL/gl.h>
 
 #include <cstdio>
 #include <deque>
@@ -115,7 +112,7 @@ bool CreateEditorWindow() {
     io.IniFilename = nullptr;  // nothing is written next to the show
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(editor.window, editor.context);
-    ImGui_ImplOpenGL2_Init();
+    StartEditorRenderer();
     SDL_GL_MakeCurrent(sdl.window, sdl.context);
     return true;
 }
@@ -145,7 +142,7 @@ void DrawRow(int row) {
 
 void DrawEditor() {
     SDL_GL_MakeCurrent(editor.window, editor.context);
-    ImGui_ImplOpenGL2_NewFrame();
+    NewEditorRendererFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     const ImGuiIO& io = ImGui::GetIO();
@@ -168,10 +165,7 @@ void DrawEditor() {
     }
     ImGui::End();
     ImGui::Render();
-    glViewport(0, 0, static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
-    glClearColor(0.08f, 0.09f, 0.12f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    RenderEditorFrame(static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
     SDL_GL_SwapWindow(editor.window);
     editor.textSinceDraw = false;
     // Back to the show's context, which the frame loop and the show rely on.

@@ -28,6 +28,13 @@ extern SdlBackend sdl;
 // Events for window `windowId` go to `sink` from now on; a null sink ends that.
 void RouteEditorEvents(Uint32 windowId, EditorEventSink sink);
 
+// The GL API's own part of the backend (gl_desktop.cpp, gl_gles.cpp): the context asked
+// for, and how the editor's ImGui draws in its window's context of that same API.
+void AskForGlContext(bool debug);
+void StartEditorRenderer();
+void NewEditorRendererFrame();
+void RenderEditorFrame(int width, int height);  // clears the window and draws ImGui's frame
+
 // SDL takes UTF-8; the show's texts are ASCII, and anything wider would only come from a
 // mistake, shown as '?'.
 std::string Narrow(const std::wstring& text);

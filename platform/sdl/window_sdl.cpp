@@ -117,17 +117,13 @@ void StartPlatform(const PlatformDesc& desc) { sdl.desc = desc; }
 int CreateDemoWindow(DisplayMode& mode) {
     if (!EnsureSdl()) return 0;
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    AskForGlContext(sdl.desc.debugContext);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    // The GL debug mode asks for a debug context, whose driver reports every error.
-    if (sdl.desc.debugContext) {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
-    }
 
     if (mode.fullscreen && !DisplayHasMode(mode.width, mode.height, mode.bits)) {
         mode.fullscreen = 0;

@@ -26,4 +26,8 @@ struct ff_LightModelProducts {
 };
 uniform ff_LightModelProducts ff_FrontLightModelProduct;
 in vec4 ff_TexCoord0;
-out vec4 ff_FragColor;
+// gl_FragColor went to every draw buffer; ES writes output i to draw buffer i, and a
+// single colour attachment n is drawn buffer n. The show's targets have two.
+layout(location = 0) out vec4 ff_FragData0;
+layout(location = 1) out vec4 ff_FragData1;
+#define ff_FragColor ff_FragData0 = ff_FragData1

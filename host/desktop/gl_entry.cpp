@@ -1,6 +1,6 @@
-// Loads the GL entry points through GLEW once the context is current, and refuses a driver
-// that lacks what the show's start and render callbacks call: GL 2.0 (shaders, buffer
-// objects) and framebuffer objects.
+// Desktop OpenGL: loads the entry points through GLEW once the context is current, refuses
+// a driver that lacks what the show's start and render callbacks call (GL 2.0 shaders and
+// buffer objects, framebuffer objects), and installs the GL debug mode's report.
 #include <GL/glew.h>
 
 #include <string>
@@ -28,4 +28,28 @@ bool LoadGlEntryPoints(const char* program, std::string& why) {
           (version ? reinterpret_cast<const char*>(version) : "unknown") + ") lacks " + missing +
           "; the show needs OpenGL 2.0 with framebuffer objects";
     return false;
+}
+
+namespace {
+
+void GLAPIENTRY Report(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message,
+                       const void*) {
+    ReportGlDebugMessage(type == GL_DEBUG_TYPE_ERROR, message);
+}
+
+}  // namespace
+
+bool EnableGlDebugOutput(const char* program) {
+    if (!GlDebugRequested()) return true;
+    if (!GLEW_KHR_debug || !glDebugMessageCallback) return false;
+    SetGlDebugProgram(program);
+    glEnable(GL_DEBUG_OUTPUT);
+    // Synchronous, so that a report comes while the call that caused it is still running.
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    glDebugMessageCallback(Report, nullptr);
+    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
+    glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR, GL_DONT_CARE, 0,
+                          nullptr, GL_TRUE);
+    return true;
 }

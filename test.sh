@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test. Exits non-zero on any failure.
-#   1. the release build: unit, render, end-to-end and slow tests, and the Windows build
-#      under Wine;
+#   1. the release build: unit, render, end-to-end and slow tests, the Windows build under
+#      Wine, and the OpenGL ES build's pictures against the desktop pipeline's;
 #   2. the sanitizer build (ASan + UBSan): the unit, render and show tests and a live run;
 #   3. the fuzz build (clang, libFuzzer): the track loader for a minute.
 # QUICK=1 runs the first stage only, without its slow tests; CI runs everything.
@@ -13,7 +13,10 @@ quick=${QUICK:-0}
 "$root/scripts/setup.sh" release
 # The Windows build is cross-compiled on every run and smoke-tested under Wine.
 exe=$("$root/scripts/build-windows.sh" | tail -n1)
-cmake -S "$root" -B "$root/build/release" -DTOLLENVARINE_WINDOWS_EXE="$exe" > /dev/null
+# So is the OpenGL ES build, whose pictures the release build's tests compare with its own.
+"$root/scripts/setup.sh" gles
+cmake -S "$root" -B "$root/build/release" -DTOLLENVARINE_WINDOWS_EXE="$exe" \
+    -DTOLLENVARINE_GLES_BUILD="$root/build/gles" > /dev/null
 # Render tests draw into a window, so each run gets a virtual display; the end-to-end
 # tests start displays of their own.
 display=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")

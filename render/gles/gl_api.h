@@ -16,7 +16,8 @@ using GLdouble = double;
 
 // Lights and materials.
 #define GL_LIGHTING 0x0B50
-#define GL_LIGHT0 0x4000
+#define GL_LIGHT0 0x4000  // to GL_LIGHT7, 0x4007
+#define GL_LIGHT1 0x4001
 #define GL_AMBIENT 0x1200
 #define GL_DIFFUSE 0x1201
 #define GL_SPECULAR 0x1202

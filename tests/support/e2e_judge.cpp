@@ -23,6 +23,12 @@
 //   e2e-judge fade-together LUMA IN.raw
 //       A capture at 30 frames a second: its frames' mean luma (video range, 16 black), a
 //       line each, and its sound fade out together.
+//   e2e-judge pictures A.png B.png [--psnr DB] [--within N] [--share PERCENT]
+//       How far two pictures are apart (judge.h, ComparePictures): the PSNR, the share of
+//       pixels within N/255 (default 4) and the largest difference, on stdout; below DB or
+//       PERCENT, a fault.
+#include <png.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +47,8 @@ int Usage() {
     std::fputs("usage: e2e-judge describe | make-track OUT.wav SECONDS | read-marks IN.raw |\n"
                "       marks NAME MARKS [RULE...] | place LENGTHS TITLES |\n"
                "       music-start IN.raw SHIFT TITLES DELAY | heard-fade IN.raw SHIFT TITLES DELAY |\n"
-               "       fade-together LUMA IN.raw\n",
+               "       fade-together LUMA IN.raw | pictures A.png B.png [--psnr DB] [--within N]\n"
+               "       [--share PERCENT]\n",
                stderr);
     return 2;
 }
@@ -205,6 +212,45 @@ int FadeTogetherCommand(const char* luma, const char* raw) {
     return Verdict(f.fault);
 }
 
+// A PNG file's pixels as RGB; empty when it cannot be read.
+std::vector<uint8_t> PngPixels(const char* path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path)) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    return pixels;
+}
+
+int PicturesCommand(int count, char** argv) {
+    double psnr = 0, share = 0;
+    int within = 4;
+    for (int i = 2; i < count; i += 2) {
+        if (i + 1 >= count) return Usage();
+        const std::string option = argv[i];
+        if (option == "--psnr") {
+            psnr = std::atof(argv[i + 1]);
+        } else if (option == "--within") {
+            within = std::atoi(argv[i + 1]);
+        } else if (option == "--share") {
+            share = std::atof(argv[i + 1]);
+        } else {
+            return Usage();
+        }
+    }
+    const std::vector<uint8_t> a = PngPixels(argv[0]), b = PngPixels(argv[1]);
+    if (a.empty() || b.empty()) return Verdict(std::string("cannot read ") + (a.empty() ? argv[0] : argv[1]));
+    const PictureDifference d = ComparePictures(a, b, within);
+    if (!d.fault.empty()) return Verdict(d.fault);
+    std::printf("PSNR %.1f dB, %.3f %% of pixels within %d/255, the largest difference %d/255\n",
+                d.psnrDb, d.withinShare, within, d.largest);
+    std::string fault;
+    if (d.psnrDb < psnr) fault = "the PSNR is below the bound";
+    if (d.withinShare < share) fault = "too few pixels within the tolerance";
+    return Verdict(fault);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,5 +264,6 @@ int main(int argc, char** argv) {
     if (command == "music-start" && rest == 4) return MusicStartCommand(argv + 2);
     if (command == "heard-fade" && rest == 4) return HeardFadeCommand(argv + 2);
     if (command == "fade-together" && rest == 2) return FadeTogetherCommand(argv[2], argv[3]);
+    if (command == "pictures" && rest >= 2) return PicturesCommand(rest, argv + 2);
     return Usage();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -262,4 +263,29 @@ FadeTogether JudgeFadeTogether(const std::vector<double>& picture, const std::ve
         if (!fade.fault.empty()) break;
     }
     return fade;
+}
+
+PictureDifference ComparePictures(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                                  int tolerance) {
+    PictureDifference d;
+    if (a.size() != b.size() || a.empty() || a.size() % 3 != 0) {
+        d.fault = "the pictures are not of one size";
+        return d;
+    }
+    double squares = 0;
+    size_t within = 0;
+    for (size_t pixel = 0; pixel < a.size(); pixel += 3) {
+        int worst = 0;
+        for (size_t c = pixel; c < pixel + 3; ++c) {
+            const int difference = std::abs(int{a[c]} - int{b[c]});
+            squares += static_cast<double>(difference) * difference;
+            worst = std::max(worst, difference);
+        }
+        d.largest = std::max(d.largest, worst);
+        if (worst <= tolerance) ++within;
+    }
+    const double meanSquare = squares / static_cast<double>(a.size());
+    d.psnrDb = meanSquare == 0 ? INFINITY : 10.0 * std::log10(255.0 * 255.0 / meanSquare);
+    d.withinShare = 100.0 * static_cast<double>(within) / static_cast<double>(a.size() / 3);
+    return d;
 }

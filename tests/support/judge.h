@@ -100,6 +100,18 @@ struct HeardFade {
 HeardFade JudgeHeardFade(const std::vector<double>& titles, const std::vector<Level>& envelope,
                          double delayMs);
 
+// Two RGB pictures of one size, 8 bits a channel, rows alike: how far apart they are. The
+// pictures of one moment from two pipelines must keep to a PSNR and a share of pixels
+// within a tolerance: a few that differ much and many that differ little both show.
+struct PictureDifference {
+    double psnrDb = 0;       // over every channel; infinite for the same pictures
+    double withinShare = 0;  // per cent of pixels whose every channel is within the tolerance
+    int largest = 0;         // the largest difference of a channel
+    std::string fault;       // when the sizes differ
+};
+PictureDifference ComparePictures(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                                  int tolerance);
+
 // Picture and sound fading out together, frame by frame: the first frame at half the first
 // five frames' mean, and at a hundredth of it ("gone"), within five and two frames.
 struct FadeTogether {

@@ -227,3 +227,39 @@ TEST(Envelope, IsTheLeftChannelsRmsByStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ComparePictures, PsnrAndTheShareWithinTheTolerance) {
+    const std::vector<uint8_t> grey(300, 100);  // 100 pixels
+    const auto changed = [&](size_t channel, int by) {
+        std::vector<uint8_t> p = grey;
+        p[channel] = static_cast<uint8_t>(p[channel] + by);
+        return p;
+    };
+    std::vector<uint8_t> allUp = grey;
+    for (uint8_t& c : allUp) ++c;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> other;
+        double psnr, share;
+        int largest;
+    } cases[] = {
+        {"the same", grey, INFINITY, 100, 0},
+        {"one channel 4 apart: within", changed(7, 4), 10 * std::log10(65025.0 * 300 / 16), 100, 4},
+        {"one channel 5 apart: one pixel of 100 out", changed(7, 5),
+         10 * std::log10(65025.0 * 300 / 25), 99, 5},
+        {"every channel one step apart", allUp, 10 * std::log10(65025.0), 100, 1},
+    };
+    for (const Case& c : cases) {
+        const PictureDifference d = ComparePictures(grey, c.other, 4);
+        EXPECT_TRUE(d.fault.empty()) << c.what;
+        EXPECT_DOUBLE_EQ(d.psnrDb, c.psnr) << c.what;
+        EXPECT_DOUBLE_EQ(d.withinShare, c.share) << c.what;
+        EXPECT_EQ(d.largest, c.largest) << c.what;
+    }
+    EXPECT_FALSE(ComparePictures(grey, std::vector<uint8_t>(303, 100), 4).fault.empty())
+        << "pictures of two sizes";
+}
+
+}  // namespace

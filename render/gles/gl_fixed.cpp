@@ -95,7 +95,12 @@ struct FixedState {
 
     ArrayPointer vertexArray, normalArray, texCoordArray;
     std::map<GLuint, bool> generateMipmap;  // textures whose uploads build their mipmaps
-    std::map<GLuint, std::map<std::string, GLint>> programUniforms;
+
+    // Counts every change to what the programs' uniforms hold (matrices, lights, material,
+    // fog, enable bits), so that a draw leaves a program's uniforms alone when nothing has
+    // changed since they were given: the tunnel draws a thousand strips in one state.
+    uint64_t version = 1;
+    std::map<GLuint, uint64_t> uploaded;  // the version each program was last given
 
     FixedState() {
         for (auto& stack : texture) stack.assign(1, Matrix4{});
@@ -119,12 +124,18 @@ std::vector<Matrix4>& CurrentStack() {
 
 Matrix4& CurrentMatrix() { return CurrentStack().back(); }
 
-void MultiplyCurrent(const Matrix4& by) { CurrentMatrix() = CurrentMatrix() * by; }
+void Changed() { ++State().version; }
+
+void MultiplyCurrent(const Matrix4& by) {
+    CurrentMatrix() = CurrentMatrix() * by;
+    Changed();
+}
 
 // The material components that colour tracking follows, set to the current colour.
 void TrackColor() {
     FixedState& s = State();
     if (!s.enabled.colorMaterial) return;
+    Changed();
     switch (s.colorMaterialMode) {
         case GL_AMBIENT: s.material.ambient = s.color; break;
         case GL_DIFFUSE: s.material.diffuse = s.color; break;
@@ -160,6 +171,7 @@ bool* FixedBit(GLenum cap) {
 void SetCapability(GLenum cap, bool on) {
     if (bool* bit = FixedBit(cap)) {
         *bit = on;
+        Changed();
         if (cap == GL_COLOR_MATERIAL && on) TrackColor();
         return;
     }
@@ -223,7 +235,6 @@ void UniformNormalMatrix(GLint location, const Matrix4& modelView) {
 void UseFixedProgram(const Matrix4& modelView) {
     const FixedState& s = State();
     const FixedProgram& p = FixedProgramFor(CurrentKey());
-    glUseProgram(p.program);
     UniformMatrix(p.modelView, modelView);
     UniformMatrix(p.projection, s.projection.back());
     UniformNormalMatrix(p.normalMatrix, modelView);
@@ -254,44 +265,76 @@ void UseFixedProgram(const Matrix4& modelView) {
     if (p.fogEnd >= 0) glUniform1f(p.fogEnd, s.fogEnd);
 }
 
-GLint UserUniform(GLuint program, const std::string& name) {
-    auto& cache = State().programUniforms[program];
-    const auto found = cache.find(name);
-    if (found != cache.end()) return found->second;
-    return cache[name] = glGetUniformLocation(program, name.c_str());
+// Where the show's own program reads what its ff_ names stand for; -1 where it does not.
+struct ShowProgramSlots {
+    GLint modelView = -1, modelViewProjection = -1, normalMatrix = -1;
+    GLint lights[maxFixedLights][4] = {};  // ambient, diffuse, specular, position
+    GLint emission = -1, ambient = -1, diffuse = -1, specular = -1, shininess = -1;
+    GLint sceneColor = -1;
+};
+
+const ShowProgramSlots& SlotsOf(GLuint program) {
+    static std::map<GLuint, ShowProgramSlots> known;
+    const auto found = known.find(program);
+    if (found != known.end()) return found->second;
+    const auto at = [&](const std::string& name) {
+        return glGetUniformLocation(program, name.c_str());
+    };
+    ShowProgramSlots slots;
+    slots.modelView = at("ff_ModelViewMatrix");
+    slots.modelViewProjection = at("ff_ModelViewProjectionMatrix");
+    slots.normalMatrix = at("ff_NormalMatrix");
+    for (int i = 0; i < maxFixedLights; ++i) {
+        const std::string light = "ff_LightSource[" + std::to_string(i) + "].";
+        const char* const parts[4] = {"ambient", "diffuse", "specular", "position"};
+        for (int k = 0; k < 4; ++k) slots.lights[i][k] = at(light + parts[k]);
+    }
+    slots.emission = at("ff_FrontMaterial.emission");
+    slots.ambient = at("ff_FrontMaterial.ambient");
+    slots.diffuse = at("ff_FrontMaterial.diffuse");
+    slots.specular = at("ff_FrontMaterial.specular");
+    slots.shininess = at("ff_FrontMaterial.shininess");
+    slots.sceneColor = at("ff_FrontLightModelProduct.sceneColor");
+    return known.emplace(program, slots).first->second;
 }
 
 // What the show's own program reads through its ff_ names, as the built-ins would hold it.
 void FeedShowProgram(const Matrix4& modelView) {
     const FixedState& s = State();
-    const GLuint program = s.program;
-    UniformMatrix(UserUniform(program, "ff_ModelViewMatrix"), modelView);
-    UniformMatrix(UserUniform(program, "ff_ModelViewProjectionMatrix"),
-                  s.projection.back() * modelView);
-    UniformNormalMatrix(UserUniform(program, "ff_NormalMatrix"), modelView);
+    const ShowProgramSlots& slots = SlotsOf(s.program);
+    UniformMatrix(slots.modelView, modelView);
+    UniformMatrix(slots.modelViewProjection, s.projection.back() * modelView);
+    UniformNormalMatrix(slots.normalMatrix, modelView);
     for (int i = 0; i < maxFixedLights; ++i) {
-        const std::string light = "ff_LightSource[" + std::to_string(i) + "].";
-        Uniform4(UserUniform(program, light + "ambient"), s.lights[i].ambient);
-        Uniform4(UserUniform(program, light + "diffuse"), s.lights[i].diffuse);
-        Uniform4(UserUniform(program, light + "specular"), s.lights[i].specular);
-        Uniform4(UserUniform(program, light + "position"), s.lights[i].position);
+        const Light& light = s.lights[i];
+        Uniform4(slots.lights[i][0], light.ambient);
+        Uniform4(slots.lights[i][1], light.diffuse);
+        Uniform4(slots.lights[i][2], light.specular);
+        Uniform4(slots.lights[i][3], light.position);
     }
     const Material& m = s.material;
-    Uniform4(UserUniform(program, "ff_FrontMaterial.emission"), m.emission);
-    Uniform4(UserUniform(program, "ff_FrontMaterial.ambient"), m.ambient);
-    Uniform4(UserUniform(program, "ff_FrontMaterial.diffuse"), m.diffuse);
-    Uniform4(UserUniform(program, "ff_FrontMaterial.specular"), m.specular);
-    const GLint shininess = UserUniform(program, "ff_FrontMaterial.shininess");
-    if (shininess >= 0) glUniform1f(shininess, m.shininess);
+    Uniform4(slots.emission, m.emission);
+    Uniform4(slots.ambient, m.ambient);
+    Uniform4(slots.diffuse, m.diffuse);
+    Uniform4(slots.specular, m.specular);
+    if (slots.shininess >= 0) glUniform1f(slots.shininess, m.shininess);
     Colour scene;
     for (int c = 0; c < 3; ++c) scene[c] = m.emission[c] + m.ambient[c] * s.sceneAmbient[c];
     scene[3] = m.diffuse[3];
-    Uniform4(UserUniform(program, "ff_FrontLightModelProduct.sceneColor"), scene);
+    Uniform4(slots.sceneColor, scene);
 }
 
-// The program a draw goes through, given the state it reads; undone by FinishDraw.
-void PrepareDraw(const Matrix4& modelView) {
-    if (State().program != 0) {
+// The program a draw goes through, given the state it reads unless it has it already (a
+// batch's identity modelview is not the state's: it is given, and given again after);
+// undone by FinishDraw.
+void PrepareDraw(const Matrix4& modelView, bool batch = false) {
+    FixedState& s = State();
+    const GLuint program = s.program != 0 ? s.program : FixedProgramFor(CurrentKey()).program;
+    if (s.program == 0) glUseProgram(program);
+    uint64_t& given = s.uploaded[program];
+    if (!batch && given == s.version) return;
+    given = batch ? 0 : s.version;
+    if (s.program != 0) {
         FeedShowProgram(modelView);
     } else {
         UseFixedProgram(modelView);
@@ -303,7 +346,8 @@ void FinishDraw() {
 }
 
 // Draws vertices from the layer's own buffer: triangles, or a strip.
-void DrawVertices(GLenum mode, const std::vector<Vertex>& vertices, const Matrix4& modelView) {
+void DrawVertices(GLenum mode, const std::vector<Vertex>& vertices, const Matrix4& modelView,
+                  bool batch = false) {
     if (vertices.empty()) return;
     FixedState& s = State();
     GLint boundBuffer = 0;
@@ -321,7 +365,7 @@ void DrawVertices(GLenum mode, const std::vector<Vertex>& vertices, const Matrix
     attribute(attributeNormal, 3, offsetof(Vertex, normal));
     attribute(attributeTexCoord, 4, offsetof(Vertex, texCoord));
     attribute(attributeColor, 4, offsetof(Vertex, color));
-    PrepareDraw(modelView);
+    PrepareDraw(modelView, batch);
     glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
     FinishDraw();
     // The client arrays as the show left them.
@@ -418,6 +462,7 @@ void PopAttrib() {
     const std::map<GLenum, bool> driver = s.enabled.driver;
     s.enabled = saved;
     s.enabled.driver = driver;
+    Changed();
 }
 
 void ActiveTexture(GLenum unit) {
@@ -452,7 +497,10 @@ void LinkProgram(GLuint program) {
 }
 
 void MatrixMode(GLenum mode) { State().matrixMode = mode; }
-void LoadIdentity() { CurrentMatrix() = Matrix4{}; }
+void LoadIdentity() {
+    CurrentMatrix() = Matrix4{};
+    Changed();
+}
 
 void PushMatrix() {
     std::vector<Matrix4>& stack = CurrentStack();
@@ -462,6 +510,7 @@ void PushMatrix() {
 void PopMatrix() {
     std::vector<Matrix4>& stack = CurrentStack();
     if (stack.size() > 1) stack.pop_back();
+    Changed();
 }
 
 void Rotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
@@ -541,12 +590,13 @@ void BeginBatch() {
 void EndBatch() {
     FixedState& s = State();
     s.batching = false;
-    DrawVertices(GL_TRIANGLES, s.batch, Matrix4{});
+    DrawVertices(GL_TRIANGLES, s.batch, Matrix4{}, true);
     s.batch.clear();
 }
 
 void Lightfv(GLenum lightName, GLenum name, const GLfloat* values) {
     if (lightName < GL_LIGHT0 || lightName >= GL_LIGHT0 + maxFixedLights) return;
+    Changed();
     Light& light = State().lights[lightName - GL_LIGHT0];
     const Matrix4& modelView = State().modelView.back();
     switch (name) {
@@ -574,11 +624,13 @@ void Lightfv(GLenum lightName, GLenum name, const GLfloat* values) {
 }
 
 void LightModelfv(GLenum name, const GLfloat* values) {
+    Changed();
     if (name == GL_LIGHT_MODEL_AMBIENT) State().sceneAmbient = ColourOf(values);
 }
 
 void Materialfv(GLenum face, GLenum name, const GLfloat* values) {
     if (face == GL_BACK) return;  // no two-sided lighting: only the front is ever lit
+    Changed();
     Material& m = State().material;
     switch (name) {
         case GL_EMISSION: m.emission = ColourOf(values); break;
@@ -600,15 +652,18 @@ void Materialf(GLenum face, GLenum name, GLfloat value) {
 }
 
 void ColorMaterial(GLenum, GLenum mode) {
+    Changed();
     State().colorMaterialMode = mode;
     TrackColor();
 }
 
 void Fogi(GLenum name, GLint value) {
+    Changed();
     if (name == GL_FOG_MODE) State().fogMode = static_cast<GLenum>(value);
 }
 
 void Fogf(GLenum name, GLfloat value) {
+    Changed();
     FixedState& s = State();
     if (name == GL_FOG_DENSITY) s.fogDensity = value;
     if (name == GL_FOG_START) s.fogStart = value;
@@ -617,6 +672,7 @@ void Fogf(GLenum name, GLfloat value) {
 }
 
 void Fogfv(GLenum name, const GLfloat* values) {
+    Changed();
     if (name == GL_FOG_COLOR) {
         State().fogColor = ColourOf(values);
     } else {
@@ -625,12 +681,14 @@ void Fogfv(GLenum name, const GLfloat* values) {
 }
 
 void TexEnvf(GLenum, GLenum name, GLfloat value) {
+    Changed();
     if (name == GL_TEXTURE_ENV_MODE) {
         State().environment[State().activeUnit] = static_cast<GLenum>(value);
     }
 }
 
 void TexGeni(GLenum coord, GLenum name, GLint value) {
+    Changed();
     if (name != GL_TEXTURE_GEN_MODE || coord < GL_S || coord > GL_R) return;
     State().texGenMode[State().activeUnit][coord - GL_S] = value;
 }

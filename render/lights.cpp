@@ -3,6 +3,7 @@
 #include "render/lights.h"
 
 #include "render/gl_fixed.h"
+#include "render/targets.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ float Shininess(LightPreset preset) {
 
 void ApplyLightPreset(LightPreset preset) {
     gl::UseProgram(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    BindOutputFramebuffer();
     gl::Enable(GL_LIGHT0);
     gl::Lightfv(GL_LIGHT0, GL_POSITION, lightPosition);
     gl::Lightfv(GL_LIGHT0, GL_AMBIENT, lightColour);

@@ -15,7 +15,7 @@ enum LightPreset {
     presetOutro,    // shininess 50
 };
 
-// Puts no program in use, binds the window's framebuffer, and sets GL_LIGHT0 (enabled),
+// Puts no program in use, binds the output framebuffer, and sets GL_LIGHT0 (enabled),
 // the light-model ambient, the front material and the preset's extra state. Fog is only
 // configured (exponential, black, density 0.008), never enabled here.
 void ApplyLightPreset(LightPreset preset);

@@ -5,6 +5,7 @@
 #include "host/demo_host.h"
 #include "render/gl_fixed.h"
 
+GLuint outputFramebuffer = 0;
 RenderTarget galaxyTarget;
 RenderTarget mainTarget;
 
@@ -44,7 +45,7 @@ void CreateTarget(RenderTarget& target, bool twoLayers, GLenum sourceType, GLint
     if (twoLayers) {
         AttachColourTexture(target.colourTexture1, GL_COLOR_ATTACHMENT1, sourceType, wrap);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    BindOutputFramebuffer();
 }
 
 struct ScreenCorner {
@@ -74,6 +75,8 @@ void DrawCornerQuad(bool flipped) {
 }
 
 }  // namespace
+
+void BindOutputFramebuffer() { glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer); }
 
 void CreateGalaxyTarget() { CreateTarget(galaxyTarget, false, GL_UNSIGNED_BYTE, GL_REPEAT); }
 

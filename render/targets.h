@@ -12,14 +12,20 @@ struct RenderTarget {
     GLuint colourTexture1 = 0;  // RGBA on colour attachment 1 (mainTarget only)
 };
 
+// Where the show's picture goes: 0, the window, unless a tool points it at a framebuffer
+// of its own (of the window's size) before the show starts. Every pass that draws the
+// picture binds it through BindOutputFramebuffer, never framebuffer 0 itself.
+extern GLuint outputFramebuffer;
+void BindOutputFramebuffer();
+
 // The galaxy's target: one colour texture, repeat wrap. Composited by glowProgram.
 extern RenderTarget galaxyTarget;
 // The main sequence's target: background layer (colourTexture) and glow layer
 // (colourTexture1), clamped to the edge. Composited by glowBgProgram.
 extern RenderTarget mainTarget;
 
-// Each leaves framebuffer 0 and renderbuffer 0 bound, and its last colour texture bound
-// to GL_TEXTURE_2D.
+// Each leaves the output framebuffer and renderbuffer 0 bound, and its last colour
+// texture bound to GL_TEXTURE_2D.
 void CreateGalaxyTarget();
 void CreateMainTarget();
 

@@ -211,7 +211,7 @@ void DrawGalaxyScene(double m, float g) {
 }
 
 void CompositeGalaxy(double m, float g) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    BindOutputFramebuffer();
     gl::Enable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, galaxyTarget.colourTexture);
     gl::UseProgram(glowProgram.program);
@@ -224,5 +224,5 @@ void CompositeGalaxy(double m, float g) {
     gl::UseProgram(0);
     gl::Enable(GL_DEPTH_TEST);
     ResetPerspective(45.0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    BindOutputFramebuffer();
 }

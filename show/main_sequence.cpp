@@ -218,7 +218,7 @@ void CompositeMainLayers(float t) {
     gl::UseProgram(glowBgProgram.program);
     glUniform1f(glowBgBrightness, brightness);
     glUniform1f(glowBgShtime, static_cast<float>(t * 0.001));
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    BindOutputFramebuffer();
     SetScreenOrtho();
     gl::ActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, mainTarget.colourTexture);

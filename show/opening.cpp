@@ -62,7 +62,7 @@ void RenderOpening(float t, double x) {
     const float m = std::clamp(1.0f - f, 0.0f, 0.2f);
 
     gl::UseProgram(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    BindOutputFramebuffer();
     glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl::Disable(GL_BLEND);

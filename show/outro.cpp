@@ -27,7 +27,7 @@ void SetupOutro() {
 
 void RenderOutro(double o) {
     gl::UseProgram(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    BindOutputFramebuffer();
 
     // Sent on every frame of the fade, also once it is below 0, which the soundtrack
     // treats as silence.

@@ -11,8 +11,6 @@
 // the median of frame / (bare pass + layers) taken pair by pair.
 //
 //   bench-show
-#include "render/gl.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +19,7 @@
 
 #include "host/command_line.h"
 #include "host/demo_host.h"
+#include "render/gl.h"
 #include "render/targets.h"
 #include "show/description.h"
 #include "show/galaxy.h"
@@ -31,6 +30,7 @@
 #include "show/show.h"
 #include "show/terrain.h"
 #include "show/timeline.h"
+#include "tools/picture_target.h"
 
 namespace {
 
@@ -268,6 +268,9 @@ int main(int argc, char** argv) {
     const ParsedCommandLine parsed = ParseCommandLine(benchCommand, ArgumentsOf(argc, argv));
     if (const auto status = EndEarly(benchCommand, parsed, std::nullopt)) return *status;
     if (!OpenToolWindow(demoHost, DescribeShow(), "bench-show")) return 1;
+    // Frames are drawn where the other tools draw them, so that their times are comparable.
+    PictureTarget picture;
+    if (!DrawShowOffScreen(picture, "bench-show")) return 1;
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("%-44s %10s\n", "step", "ms");
 

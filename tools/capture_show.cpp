@@ -8,8 +8,6 @@
 //   capture-show --render-only [--from S] [--to S] [--fps N]
 // OUT is checked before anything is drawn, and written under another name until complete
 // (tools/output_file.h).
-#include "render/gl.h"
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -28,12 +26,14 @@
 #include "host/demo_host.h"
 #include "host/mixer.h"
 #include "host/soundtrack.h"
+#include "render/gl.h"
 #include "show/seek.h"
 #include "show/show.h"
 #include "show/show_time.h"
 #include "show/description.h"
 #include "host/command_line.h"
 #include "tools/output_file.h"
+#include "tools/picture_target.h"
 #include "tools/video_writer.h"
 
 namespace {
@@ -134,7 +134,7 @@ private:
 // Two pixel buffers: a frame's read-back goes into one while the other's is copied out.
 class ReadBack {
 public:
-    ReadBack(int width, int height) : width_(width), height_(height) {
+    explicit ReadBack(const PictureTarget& picture) : picture_(picture) {
         glGenBuffers(2, buffers_);
         for (GLuint buffer : buffers_) {
             glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
@@ -142,20 +142,18 @@ public:
         }
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     }
-    size_t Bytes() const { return static_cast<size_t>(width_) * height_ * 4; }
-    // Starts reading the back buffer into buffer `slot`.
+    size_t Bytes() const { return static_cast<size_t>(picture_.width) * picture_.height * 4; }
+    // Starts reading the picture into buffer `slot`.
     void Start(int slot) {
         glBindBuffer(GL_PIXEL_PACK_BUFFER, buffers_[slot]);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        ReadPicture(picture_, nullptr);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     }
     // The pixels of buffer `slot`, once its read-back has finished.
     void Finish(int slot, std::vector<uint8_t>& out) {
         glBindBuffer(GL_PIXEL_PACK_BUFFER, buffers_[slot]);
         out.resize(Bytes());
-        if (const void* pixels = glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY)) {
+        if (const void* pixels = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, Bytes(), GL_MAP_READ_BIT)) {
             std::copy_n(static_cast<const uint8_t*>(pixels), Bytes(), out.data());
             glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
         }
@@ -163,7 +161,7 @@ public:
     }
 
 private:
-    int width_, height_;
+    const PictureTarget& picture_;
     GLuint buffers_[2] = {};
 };
 
@@ -213,6 +211,8 @@ int main(int argc, char** argv) {
     }
 
     if (!OpenToolWindow(demoHost, DescribeShow(), "capture-show")) return 1;
+    PictureTarget picture;
+    if (!DrawShowOffScreen(picture, "capture-show")) return 1;
     // No audio device: the capture pulls the sound.
     demoHost.soundSample = SoundtrackLoad(showTrackPath);
     NoteTrackLength();
@@ -234,8 +234,7 @@ int main(int argc, char** argv) {
         }
     });
 
-    WindowContext& window = demoHost.window;
-    ReadBack readBack(window.width, window.height);
+    ReadBack readBack(picture);
     const uint64_t total = end - first;
     const auto started = Clock::now();
     auto lastProgress = started;

@@ -1,15 +1,14 @@
 // render-frames: renders the show at chosen host times into PNG files, deterministically.
 // It seeks to each time as the show's --from does: the show's frames at a fixed rate,
 // drawing only those on which a scene clock latches or a one-shot load happens; then it
-// draws the requested time and reads the picture back. With --from it seeks to that time
-// first and then plays, drawing every frame, up to each requested time.
+// draws the requested time and reads the picture back from its own framebuffer, never the
+// window (tools/picture_target.h). With --from it seeks to that time first and then plays,
+// drawing every frame, up to each requested time.
 //
 //   render-frames --at 12000,30600,190000 --out DIR [--fps 60] [--from MS] [-y]
 // Times are host times in milliseconds. The pictures are written as capture-show writes
 // its file (tools/output_file.h); a folder it made is marked, and its own frames there are
 // replaced without -y.
-#include "render/gl.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +26,7 @@
 #include "show/show.h"
 #include "show/timeline.h"
 #include "tools/output_file.h"
+#include "tools/picture_target.h"
 #include "tools/png_file.h"
 
 namespace {
@@ -156,16 +156,18 @@ void PrintTimes(uint32_t hostTime, const SceneTimes& times) {
     std::printf("\n");
 }
 
-bool SavePicture(const Options& options, uint32_t t, int width, int height, std::string& error) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    // GL's first row is the bottom one; a picture file starts at the top.
-    std::vector<uint8_t> flipped(pixels.size());
-    const size_t row = static_cast<size_t>(width) * 3;
+bool SavePicture(const Options& options, uint32_t t, const PictureTarget& target,
+                 std::string& error) {
+    const int width = target.width, height = target.height;
+    const size_t count = static_cast<size_t>(width) * height;
+    std::vector<uint8_t> rgba(count * 4);
+    ReadPicture(target, rgba.data());
+    // GL's first row is the bottom one; a picture file starts at the top, and keeps no alpha.
+    std::vector<uint8_t> flipped(count * 3);
     for (int y = 0; y < height; ++y) {
-        std::copy_n(pixels.data() + (height - 1 - y) * row, row, flipped.data() + y * row);
+        const uint8_t* from = rgba.data() + static_cast<size_t>(height - 1 - y) * width * 4;
+        uint8_t* to = flipped.data() + static_cast<size_t>(y) * width * 3;
+        for (int x = 0; x < width; ++x) std::copy_n(from + 4 * x, 3, to + 3 * x);
     }
     OutputFile picture;
     const std::string path = (fs::path(options.out) / FrameName(t)).string();
@@ -189,7 +191,8 @@ int Render(const Options& options) {
         return 1;
     }
     if (!OpenToolWindow(demoHost, DescribeShow(), "render-frames")) return 1;
-    const WindowContext& window = demoHost.window;
+    PictureTarget target;
+    if (!DrawShowOffScreen(target, "render-frames")) return 1;
     ShowStart();
 
     ShowReplay replay;
@@ -203,7 +206,7 @@ int Render(const Options& options) {
             }
         }
         const SceneTimes times = DrawReplayed(replay, t);
-        if (!SavePicture(options, t, window.width, window.height, error)) {
+        if (!SavePicture(options, t, target, error)) {
             std::fprintf(stderr, "render-frames: %s\n", error.c_str());
             return 1;
         }

@@ -67,3 +67,9 @@ using GLdouble = double;
 #define GL_CLAMP 0x2900
 #define GL_GENERATE_MIPMAP 0x8191
 #define GL_ALPHA8 0x803C
+
+// Mesa's turn-over of a framebuffer (GL_MESA_framebuffer_flip_y), which the tools use where
+// the driver lists it: its call is ES 3.1's, which ES 3.0's header leaves out.
+#define GL_FRAMEBUFFER_FLIP_Y_MESA 0x8BBB
+extern "C" GL_APICALL void GL_APIENTRY glFramebufferParameteri(GLenum target, GLenum name,
+                                                             GLint value);

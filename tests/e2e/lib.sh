@@ -53,10 +53,13 @@ wait_until() {
 decimal() { awk "BEGIN { printf \"%.${2:-6}f\", $1 }" < /dev/null; }
 holds() { awk "BEGIN { exit !($1) }" < /dev/null; }
 
-# start_display: a private X display, 1280x1024, with openbox as its window manager;
-# start_display_without_wm: the display alone.
-start_display() { e2e_display openbox; }
-start_display_without_wm() { e2e_display none; }
+# start_display [WIDTHxHEIGHT]: a private X display, 1280x1024 unless given, with openbox as
+# its window manager; start_display_without_wm [WIDTHxHEIGHT]: the display alone. A second
+# call moves later programs to a new display; the earlier one stays until the end.
+# shellcheck disable=SC2120  # the size is optional
+start_display() { e2e_display openbox "${1:-1280x1024}"; }
+# shellcheck disable=SC2120  # the size is optional
+start_display_without_wm() { e2e_display none "${1:-1280x1024}"; }
 e2e_display() {
     local attempt number xvfb wm
     # Xvfb -displayfd takes the lowest free number, one another test's server may just have
@@ -66,7 +69,7 @@ e2e_display() {
     for attempt in 1 2 3; do
         number=$(( 100 + RANDOM % 900 ))
         [ -e "/tmp/.X$number-lock" ] && continue
-        Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >> "$E2E_TMP/xvfb.log" 2>&1 &
+        Xvfb ":$number" -screen 0 "${2}x24" -nolisten tcp >> "$E2E_TMP/xvfb.log" 2>&1 &
         xvfb=$!
         E2E_PIDS+=("$xvfb")
         export DISPLAY=":$number"

@@ -105,6 +105,8 @@ void DrawTube(double uStart, double radius) {
 
     float u0 = static_cast<float>(uStart);
     float u1 = u0 + 0.25f;
+    // The strips share every state: a batch, drawn at once where immediate mode is emulated.
+    gl::BeginBatch();
     for (int i = 0; i < tubePoints; ++i) {
         const int j = i + 1 == tubePoints ? 0 : i + 1;  // the last ring closes the tube
         u0 = u0 + 0.25f;
@@ -123,4 +125,5 @@ void DrawTube(double uStart, double radius) {
         }
         gl::End();
     }
+    gl::EndBatch();
 }

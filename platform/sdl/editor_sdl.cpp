@@ -186,7 +186,9 @@ int OpenTweakEditor() {
         Logic().resume();
         return 1;
     }
-    for (int row = 0; row < tweakRowCount; ++row) SetBox(row, Logic().fillRow(row).cells[cellValue]);
+    for (int row = 0; row < tweakRowCount; ++row) {
+        SetBox(row, Logic().fillRow(row).cells[cellValue]);
+    }
     Logic().finishFill();
     editor.resumed = false;
     editor.focusFirst = true;

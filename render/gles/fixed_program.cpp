@@ -199,7 +199,8 @@ GLuint Compile(GLenum stage, const std::string& text) {
     if (!compiled) {
         char log[4096] = {};
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "fixed-function layer: a generated shader failed to compile:\n%s\n", log);
+        std::fprintf(stderr, "fixed-function layer: a generated shader failed to compile:\n%s\n",
+                     log);
     }
     return shader;
 }
@@ -224,7 +225,8 @@ FixedProgram Build(const FixedKey& key) {
     if (!linked) {
         char log[4096] = {};
         glGetProgramInfoLog(built.program, sizeof log, nullptr, log);
-        std::fprintf(stderr, "fixed-function layer: a generated program failed to link:\n%s\n", log);
+        std::fprintf(stderr, "fixed-function layer: a generated program failed to link:\n%s\n",
+                     log);
     }
     const auto at = [&](const std::string& name) {
         return glGetUniformLocation(built.program, name.c_str());

@@ -129,9 +129,11 @@ inline std::array<float, 9> NormalMatrix(const Matrix4& a) {
     const float a10 = a.At(1, 0), a11 = a.At(1, 1), a12 = a.At(1, 2);
     const float a20 = a.At(2, 0), a21 = a.At(2, 1), a22 = a.At(2, 2);
     // Cofactors; the inverse transpose is the cofactor matrix over the determinant.
-    const float c00 = a11 * a22 - a12 * a21, c01 = a12 * a20 - a10 * a22, c02 = a10 * a21 - a11 * a20;
-    const float c10 = a02 * a21 - a01 * a22, c11 = a00 * a22 - a02 * a20, c12 = a01 * a20 - a00 * a21;
-    const float c20 = a01 * a12 - a02 * a11, c21 = a02 * a10 - a00 * a12, c22 = a00 * a11 - a01 * a10;
+    const float c00 = a11 * a22 - a12 * a21, c01 = a12 * a20 - a10 * a22;
+    const float c02 = a10 * a21 - a11 * a20, c10 = a02 * a21 - a01 * a22;
+    const float c11 = a00 * a22 - a02 * a20, c12 = a01 * a20 - a00 * a21;
+    const float c20 = a01 * a12 - a02 * a11, c21 = a02 * a10 - a00 * a12;
+    const float c22 = a00 * a11 - a01 * a10;
     const float determinant = a00 * c00 + a01 * c01 + a02 * c02;
     const float k = determinant != 0.0f ? 1.0f / determinant : 0.0f;
     return {c00 * k, c10 * k, c20 * k, c01 * k, c11 * k, c21 * k, c02 * k, c12 * k, c22 * k};

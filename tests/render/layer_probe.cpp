@@ -400,8 +400,8 @@ int main(int argc, char** argv) {
         const Target target = MakeTarget(c.attachments);
         c.draw(target);
         for (int a = 0; a < c.attachments; ++a) {
-            const std::string name = c.attachments == 1 ? c.name
-                                                        : c.name + std::string("-") + std::to_string(a);
+            const std::string name =
+                c.attachments == 1 ? c.name : c.name + std::string("-") + std::to_string(a);
             if (!Save(out + "/" + name + ".png", target, a)) {
                 std::fprintf(stderr, "layer-probe: cannot write %s/%s.png\n", out.c_str(),
                              name.c_str());

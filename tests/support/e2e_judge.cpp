@@ -47,8 +47,8 @@ int Usage() {
     std::fputs("usage: e2e-judge describe | make-track OUT.wav SECONDS | read-marks IN.raw |\n"
                "       marks NAME MARKS [RULE...] | place LENGTHS TITLES |\n"
                "       music-start IN.raw SHIFT TITLES DELAY | heard-fade IN.raw SHIFT TITLES DELAY |\n"
-               "       fade-together LUMA IN.raw | pictures A.png B.png [--psnr DB] [--within N]\n"
-               "       [--share PERCENT]\n",
+               "       fade-together LUMA IN.raw |\n"
+               "       pictures A.png B.png [--psnr DB] [--within N] [--share PERCENT]\n",
                stderr);
     return 2;
 }

@@ -7,6 +7,7 @@
 
 #include "host/demo_host.h"
 #include "host/gl_debug.h"
+#include "host/gl_debug_report.h"
 
 bool LoadGlEntryPoints(const char* program, std::string& why) {
     const GLenum status = glewInit();
@@ -42,14 +43,6 @@ void GLAPIENTRY Report(GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLcha
 bool EnableGlDebugOutput(const char* program) {
     if (!GlDebugRequested()) return true;
     if (!GLEW_KHR_debug || !glDebugMessageCallback) return false;
-    SetGlDebugProgram(program);
-    glEnable(GL_DEBUG_OUTPUT);
-    // Synchronous, so that a report comes while the call that caused it is still running.
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    glDebugMessageCallback(Report, nullptr);
-    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
-    glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
-    glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR, GL_DONT_CARE, 0,
-                          nullptr, GL_TRUE);
+    InstallGlDebugReport(program, Report);
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "host/demo_host.h"
 #include "host/gl_debug.h"
+#include "host/gl_debug_report.h"
 
 namespace {
 
@@ -49,14 +50,6 @@ bool EnableGlDebugOutput(const char* program) {
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     if (major * 10 + minor < 32 || !HasExtension("GL_KHR_debug")) return false;
-    SetGlDebugProgram(program);
-    glEnable(GL_DEBUG_OUTPUT);
-    // Synchronous, so that a report comes while the call that caused it is still running.
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    glDebugMessageCallback(Report, nullptr);
-    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
-    glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
-    glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR, GL_DONT_CARE, 0,
-                          nullptr, GL_TRUE);
+    InstallGlDebugReport(program, Report);
     return true;
 }

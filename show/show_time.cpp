@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "host/float_chars.h"
 #include "show/description.h"
 
 std::string ShowTimeFormats() {
@@ -29,11 +30,11 @@ bool ParseShowTime(const std::string& text, double& milliseconds) {
     };
     if (!isNumber(secondsText, true)) return false;
     if (colon != std::string::npos && !isNumber(minutesText, false)) return false;
-    // from_chars reads the full stop whatever the process's locale.
+    // ReadDouble reads the full stop whatever the process's locale.
     bool readable = true;
     const auto number = [&](const std::string& s) {
         double value = 0.0;
-        const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
+        const auto result = ReadDouble(s.data(), s.data() + s.size(), value);
         readable = readable && result.ec == std::errc() && result.ptr == s.data() + s.size();
         return value;
     };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/demo_host.h"
+#include "host/float_chars.h"
 #include "host/soundtrack.h"
 
 TweakEditor tweakEditor;
@@ -77,9 +78,8 @@ size_t FormatWide(wchar_t* buffer, size_t count, const wchar_t* format, ...) {
             ++f;
         } else if (f[0] == L'%' && f[1] == L'f') {
             const double value = va_arg(values, double);
-            // to_chars writes "inf" and "nan" as printf does, without a locale.
-            const auto result = std::to_chars(number, number + sizeof number, value,
-                                              std::chars_format::fixed, 6);
+            // WriteFixed writes "inf" and "nan" as printf does, without a locale.
+            const auto result = WriteFixed(number, number + sizeof number, value, 6);
             Append(buffer, count, used, number, static_cast<size_t>(result.ptr - number));
             ++f;
         } else if (f[0] == L'%' && f[1] == L'%') {
@@ -113,8 +113,7 @@ double ParseWideFloat(const wchar_t* text) {
     const std::string run = NumberRun(p);
     if (run.empty() || run[0] == '+' || run[0] == '-') return 0.0;
     double value = 0.0;
-    const auto result = std::from_chars(run.data(), run.data() + run.size(), value,
-                                        std::chars_format::general);
+    const auto result = ReadDouble(run.data(), run.data() + run.size(), value);
     if (result.ec == std::errc::invalid_argument) return 0.0;
     if (result.ec == std::errc::result_out_of_range) {
         // Too large becomes infinite and too small zero, as the runtime's parser returns:

@@ -38,6 +38,12 @@ void MixerJump(Mixer& mixer, uint32_t frame) {
     MixerSetPosition(mixer, frame);
 }
 
+void MixerRewind(Mixer& mixer, uint32_t frames) {
+    if (!mixer.sample) return;
+    mixer.position -= std::min(frames, mixer.position);
+    mixer.fadeFramesLeft = 0;  // the crossfade, if any, was in what is taken back
+}
+
 void MixerSetVolume(Mixer& mixer, int32_t volume) {
     if (mixer.sample) mixer.volume = volume;
 }

@@ -35,6 +35,9 @@ void MixerSetPosition(Mixer& mixer, uint32_t frame);
 // where it was to where it goes.
 constexpr uint32_t jumpFadeFrames = 441;  // 10 ms
 void MixerJump(Mixer& mixer, uint32_t frame);
+// Takes the channel back by `frames` it has mixed that were never heard (dropped from the
+// device's queue), not before the sample's start.
+void MixerRewind(Mixer& mixer, uint32_t frames);
 void MixerSetVolume(Mixer& mixer, int32_t volume);
 void MixerSetPaused(Mixer& mixer, bool paused);
 void MixerBeep(Mixer& mixer, uint32_t frequency, uint32_t durationMs);

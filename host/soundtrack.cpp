@@ -132,7 +132,14 @@ void SoundtrackSetVolume(int32_t volume) {
 void SoundtrackSetPaused(int32_t paused) {
     // Pausing and resuming move the show clock against the raw one.
     ForgetClock();
-    Locked([&] { MixerSetPaused(mixer, paused != 0); });
+    Locked([&] {
+        // What the device still holds was mixed before the change: music that a pause
+        // must not let play on (it is taken back, to be heard on resuming), or the pause's
+        // silence, which would hold the music back.
+        const uint32_t dropped = DropQueuedAudio();
+        if (paused && !mixer.paused) MixerRewind(mixer, dropped);
+        MixerSetPaused(mixer, paused != 0);
+    });
 }
 
 const Mixer& SoundtrackMixer() { return mixer; }
@@ -142,5 +149,9 @@ void SoundtrackMix(int16_t* out, uint32_t frames) {
 }
 
 void SoundtrackBeep(uint32_t frequency, uint32_t durationMs) {
-    Locked([&] { MixerBeep(mixer, frequency, durationMs); });
+    Locked([&] {
+        // Paused, the device holds only silence, which would be heard before the beep.
+        if (mixer.paused) DropQueuedAudio();
+        MixerBeep(mixer, frequency, durationMs);
+    });
 }

@@ -123,6 +123,10 @@ void UnlockAudio();
 // Frames handed to the device that it has not played yet, as well as the platform can
 // tell; called from the fill routine.
 uint32_t AudioFramesQueued();
+// Drops what was handed to the device and not yet played, and returns how many frames that
+// was. Only a platform that queues far ahead drops anything (a browser, filled once a frame,
+// would play on for a frame's time after a pause); one that holds a buffer or two returns 0.
+uint32_t DropQueuedAudio();
 
 // --- The variable editor -----------------------------------------------------------------------
 // Opens the editor window for the current effect and runs its nested message loop until it

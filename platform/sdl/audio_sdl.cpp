@@ -70,3 +70,6 @@ void UnlockAudio() {
 // SDL does not say how far its device is behind the callback; the buffer it has just taken
 // is the least that is still to be heard.
 uint32_t AudioFramesQueued() { return bufferFrames; }
+
+// A buffer is soon played; nothing is worth dropping.
+uint32_t DropQueuedAudio() { return 0; }

@@ -122,3 +122,6 @@ uint32_t AudioFramesQueued() {
     }
     return frames;
 }
+
+// A few buffers are soon played; nothing is worth dropping.
+uint32_t DropQueuedAudio() { return 0; }

@@ -58,7 +58,13 @@ bool OpenAudioOutput(AudioFill, std::string& problem) {
 }
 void LockAudio() { ++fake.audioLocks; }
 void UnlockAudio() {}
-uint32_t AudioFramesQueued() { return 0; }
+uint32_t AudioFramesQueued() { return fake.audioQueued; }
+uint32_t DropQueuedAudio() {
+    ++fake.audioDrops;
+    const uint32_t dropped = fake.audioQueued;
+    fake.audioQueued = 0;
+    return dropped;
+}
 
 int OpenTweakEditor() {
     ++fake.editorOpens;

@@ -20,6 +20,8 @@ struct FakePlatform {
     int swaps = 0;
     int editorOpens = 0;
     int audioLocks = 0;
+    uint32_t audioQueued = 0;              // what DropQueuedAudio finds and drops
+    int audioDrops = 0;
     bool editorVisible = false;
     std::function<void()> editorLoop;      // what the editor's loop does, if anything
     std::vector<WindowMessage> dispatched;

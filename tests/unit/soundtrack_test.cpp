@@ -28,4 +28,38 @@ TEST(Soundtrack, TheMusicStartsInOneLockedStep) {
     demoHost = DemoHost();
 }
 
+// A device that queues far ahead drops what it holds when the show pauses or resumes: the
+// music dropped at a pause is taken back, to be heard on resuming; the silence dropped at a
+// resume is not music, nor is what a beep drops while paused.
+TEST(Soundtrack, MusicDroppedAtAPauseIsTakenBack) {
+    ResetFake();
+    static SoundSample music;
+    music.pcm.assign(2 * 50000, 5);
+    demoHost.soundSample = &music;
+    StartShowMusic(4000.0, 0);
+    SoundtrackSetPosition(30000);
+    fake.audioQueued = 12000;
+    SoundtrackSetPaused(1);
+    EXPECT_EQ(SoundtrackMixer().position, 18000u);
+    EXPECT_EQ(fake.audioDrops, 1);
+
+    fake.audioQueued = 5000;  // silence mixed while paused
+    SoundtrackBeep(440, 100);
+    EXPECT_EQ(fake.audioDrops, 2);
+    EXPECT_EQ(fake.audioQueued, 0u);
+    fake.audioQueued = 3000;
+    SoundtrackSetPaused(0);
+    EXPECT_EQ(SoundtrackMixer().position, 18000u);
+    EXPECT_FALSE(SoundtrackMixer().paused);
+
+    // Never before the track's start, and a beep while playing drops nothing.
+    fake.audioQueued = 40000;
+    SoundtrackBeep(440, 100);
+    EXPECT_EQ(fake.audioDrops, 3);
+    SoundtrackSetPaused(1);
+    EXPECT_EQ(SoundtrackMixer().position, 0u);
+    SoundtrackSetPaused(0);
+    demoHost = DemoHost();
+}
+
 }  // namespace

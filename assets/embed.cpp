@@ -1,7 +1,8 @@
 // Embeds the baked blob (assets.bin, path given by TOLLENVARINE_ASSET_BLOB) into the
 // read-only data of the executable with .incbin, in the manner of graphitemaster/incbin:
 // no generated C array, the assembler copies the file. ELF and PE/COFF name the section
-// differently; on x86_64 neither prefixes C symbols with an underscore. The blob gets one
+// differently, and WebAssembly's wants flags and a size for each data symbol; on x86_64 and
+// wasm32 no C symbol is prefixed with an underscore. The blob gets one
 // label per element type, all at the same address, so that catalogue.cpp can name every
 // array as a plain constant address without a cast (constant initialisation, no start-up
 // code in any build type).
@@ -11,8 +12,18 @@
 
 #if defined(_WIN32)
 #define TV_RODATA_SECTION ".section .rdata,\"dr\"\n"
+#define TV_SIZES ""
+#elif defined(__wasm__)
+#define TV_RODATA_SECTION ".section .rodata.tollenvarine_assets,\"\",@\n"
+#define TV_SIZES                                                        \
+    ".size tollenvarineAssetBlob, .Lblob_end - tollenvarineAssetBlob\n"         \
+    ".size tollenvarineAssetFloats, .Lblob_end - tollenvarineAssetBlob\n"       \
+    ".size tollenvarineAssetWords, .Lblob_end - tollenvarineAssetBlob\n"        \
+    ".size tollenvarineAssetInts, .Lblob_end - tollenvarineAssetBlob\n"         \
+    ".size tollenvarineAssetCaptions, .Lblob_end - tollenvarineAssetBlob\n"
 #else
 #define TV_RODATA_SECTION ".section .rodata\n"
+#define TV_SIZES ""
 #endif
 
 __asm__(TV_RODATA_SECTION
@@ -29,4 +40,6 @@ __asm__(TV_RODATA_SECTION
         "tollenvarineAssetCaptions:\n"
         ".incbin \"" TOLLENVARINE_ASSET_BLOB "\"\n"
         ".byte 0\n"
+        ".Lblob_end:\n"
+        TV_SIZES
         ".text\n");

@@ -1,0 +1,94 @@
+// Browser backend: the sound goes to an AudioWorklet on the browser's audio thread, which
+// plays from a queue of its own. The program fills that queue once a loop turn on the main
+// thread, so the queue must outlast the slowest frame: it starts at a quarter second and
+// grows with the frames seen, never shrinking (the music's resync reads the deepest queue
+// as the usual one). The device's delay is the AudioContext's own report.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/web/web_backend.h"
+
+namespace {
+
+constexpr uint32_t rate = 44100;
+constexpr uint32_t chunkFrames = 1024;            // one fill, as a desktop device buffer
+constexpr uint32_t firstDepthFrames = rate / 4;   // before any frame has been timed
+constexpr uint32_t deepestFrames = rate * 3 / 2;  // a show at under one frame a second starves
+constexpr int untimedTurns = 10;                  // the start's turns load and upload, not play
+
+struct WebAudio {
+    AudioFill fill = nullptr;
+    std::vector<int16_t> chunk = std::vector<int16_t>(chunkFrames * 2);
+    uint32_t depth = firstDepthFrames;
+    uint32_t aheadOfChunk = 0;  // frames queued before the chunk being filled, delay included
+    double lastTurnMs = 0.0;
+    int turns = 0;
+};
+WebAudio audio;
+
+// The page made the AudioContext and its worklet on the click that started the show.
+EM_JS(int, PageAudioReady, (), { return Module.tvAudio && Module.tvAudio.ready() ? 1 : 0; });
+// Frames handed over and not yet played by the worklet, as well as the context's clock tells.
+EM_JS(int, PageAudioQueued, (), { return Module.tvAudio.queued(); });
+// The output's own delay after the worklet, in frames.
+EM_JS(int, PageAudioDelay, (), { return Module.tvAudio.delayFrames(); });
+EM_JS(void, PageAudioWrite, (const int16_t* frames, int count), {
+    Module.tvAudio.write(HEAP16.subarray(frames >> 1, (frames >> 1) + count * 2), count);
+});
+EM_JS(int, PageAudioDrop, (), { return Module.tvAudio.drop(); });
+
+void FillChunk(uint32_t frames) {
+    audio.fill(audio.chunk.data(), frames);
+    PageAudioWrite(audio.chunk.data(), static_cast<int>(frames));
+    audio.aheadOfChunk += frames;
+}
+
+// The queue must hold more than a frame's time: a quarter more than the slowest turn seen,
+// and a fill.
+void GrowDepth() {
+    const double now = emscripten_get_now();
+    if (++audio.turns > untimedTurns) {
+        const double turnFrames = (now - audio.lastTurnMs) * rate / 1000.0;
+        const auto wanted = static_cast<uint32_t>(std::min<double>(deepestFrames,
+                                                                   turnFrames * 1.25 + chunkFrames));
+        audio.depth = std::max(audio.depth, wanted);
+    }
+    audio.lastTurnMs = now;
+}
+
+}  // namespace
+
+bool OpenAudioOutput(AudioFill fill, std::string& problem) {
+    if (!PageAudioReady()) {
+        problem = "no audio output (the browser gave the page no AudioContext)";
+        return false;
+    }
+    audio.fill = fill;
+    return true;
+}
+
+// Fills so that every top-up ends with a whole chunk behind exactly depth − chunk frames:
+// the last fill of each turn sees the same queue, the one the resync takes as usual.
+void PumpAudio() {
+    if (!audio.fill) return;
+    GrowDepth();
+    const auto queued = static_cast<uint32_t>(std::max(0, PageAudioQueued()));
+    if (queued + chunkFrames > audio.depth) return;
+    const uint32_t need = audio.depth - queued;
+    audio.aheadOfChunk = queued + static_cast<uint32_t>(std::max(0, PageAudioDelay()));
+    if (need % chunkFrames) FillChunk(need % chunkFrames);
+    for (uint32_t left = need / chunkFrames; left > 0; --left) FillChunk(chunkFrames);
+}
+
+// Everything runs on the main thread: the fill happens only where the program calls it.
+void LockAudio() {}
+void UnlockAudio() {}
+
+uint32_t AudioFramesQueued() { return audio.aheadOfChunk; }
+
+uint32_t DropQueuedAudio() {
+    if (!audio.fill) return 0;
+    return static_cast<uint32_t>(std::max(0, PageAudioDrop()));
+}

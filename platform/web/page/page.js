@@ -1,0 +1,267 @@
+// The page around the show: the start screen (the click that lets sound start), the track
+// (the show's own beside the page, else the stand-in score shipped with it, or a viewer's
+// own MP3), the picture scaled to the page at 4:3, full screen, the keys, the variable
+// editor's table, the end screen, and the sound's path to an AudioWorklet.
+'use strict';
+
+const params = new URLSearchParams(location.search);
+const rate = 44100;
+const showTrack = 'Data/Brennwald_Spot.mp3';  // where the show looks, beside the page
+const standIn = 'stand-in.mp3';                // the stand-in score the page ships
+
+const $ = (id) => document.getElementById(id);
+const stage = $('stage');
+const canvas = $('canvas');
+
+// The sound: an AudioWorklet playing from a queue that the program tops up once a frame.
+// The program asks how much is still queued; the worklet says how far it has played.
+function makeAudio(context, node) {
+    const audio = {
+        written: 0,     // frames sent
+        floor: 0,       // nothing before this is queued any more (a drop)
+        report: { readIndex: 0, time: 0 },
+        ready: () => true,
+        played() {
+            const r = audio.report;
+            const since = Math.max(0, context.currentTime - r.time) * rate;
+            return Math.min(audio.written, Math.max(audio.floor, r.readIndex + since));
+        },
+        queued: () => Math.round(audio.written - audio.played()),
+        delayFrames: () =>
+            Math.round(((context.outputLatency || 0) + (context.baseLatency || 0)) * rate),
+        write(samples, count) {
+            const frames = new Float32Array(count * 2);
+            for (let i = 0; i < count * 2; ++i) frames[i] = samples[i] / 32768;
+            node.port.postMessage({ frames }, [frames.buffer]);
+            audio.written += count;
+        },
+        drop() {
+            const dropped = audio.queued();
+            node.port.postMessage({ drop: true });
+            audio.floor = audio.written;
+            return dropped;
+        },
+    };
+    node.port.onmessage = (event) => { audio.report = event.data; };
+    return audio;
+}
+
+async function openAudio() {
+    try {
+        const context = new AudioContext({ sampleRate: rate, latencyHint: 'playback' });
+        await context.audioWorklet.addModule('audio_worklet.js');
+        const node = new AudioWorkletNode(context, 'tollenvarine-output',
+                                          { numberOfInputs: 0, outputChannelCount: [2] });
+        node.connect(context.destination);
+        if (context.state !== 'running') await context.resume();
+        return makeAudio(context, node);
+    } catch (error) {
+        console.warn('no sound:', error);
+        return null;
+    }
+}
+
+// What the program calls on the page (Module.tvPage).
+const page = {
+    keys: [],          // characters for the show: 27 Escape, 32 Space
+    editorEvents: [],  // {kind: 1, row, text} a box left; {kind: 2} Escape
+    editorTaken: null,
+    editorOpen: false,
+    moments: {},       // the picture hook's pictures by host time
+    momentsDone: null,
+    running: false,
+    takeKey: () => (page.keys.length ? page.keys.shift() : -1),
+    say(text, fatal) {
+        const line = $('message');
+        line.textContent = text;
+        if (fatal) line.dataset.fatal = '1';
+    },
+    showEnded(status) {
+        page.running = false;
+        if (audio) audio.drop();
+        if (status === 0) $('end').hidden = false;
+        preload();  // a fresh program for "play again"
+    },
+    editorRow(row, enabled, cells, value) {
+        const tr = $('editor-rows').children[row];
+        cells.forEach((text, i) => { tr.children[i].textContent = text; });
+        const box = tr.querySelector('input');
+        box.disabled = !enabled;
+        box.value = value;
+    },
+    editorShow(show) {
+        page.editorOpen = show;
+        page.editorEvents = [];
+        $('editor').hidden = !show;
+        if (show) {
+            const first = $('editor-rows').querySelector('input:not(:disabled)');
+            if (first) first.focus();
+        } else {
+            canvas.focus();
+        }
+    },
+    editorTake() {
+        page.editorTaken = page.editorEvents.shift() || null;
+        return page.editorTaken ? page.editorTaken.kind : 0;
+    },
+    moment(time, pixels, width, height) { page.moments[time] = { pixels, width, height }; },
+};
+window.tvPage = page;
+
+// The editor's sixteen rows, made once.
+for (let row = 0; row < 16; ++row) {
+    const tr = document.createElement('tr');
+    for (let i = 0; i < 6; ++i) tr.appendChild(document.createElement('td'));
+    const cell = document.createElement('td');
+    const box = document.createElement('input');
+    box.type = 'text';
+    box.maxLength = 59;
+    box.dataset.row = row;
+    box.addEventListener('blur', () => {
+        if (page.editorOpen) page.editorEvents.push({ kind: 1, row, text: box.value });
+    });
+    box.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter') box.blur();
+    });
+    cell.appendChild(box);
+    tr.appendChild(cell);
+    $('editor-rows').appendChild(tr);
+}
+
+function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else stage.requestFullscreen().catch(() => {});
+}
+
+document.addEventListener('keydown', (event) => {
+    if (page.editorOpen) {
+        if (event.key === 'Escape') {
+            // The box being edited commits first, as a box losing focus to a closing dialog.
+            const box = document.activeElement;
+            if (box && box.dataset && box.dataset.row !== undefined) {
+                page.editorEvents.push({ kind: 1, row: Number(box.dataset.row), text: box.value });
+            }
+            page.editorEvents.push({ kind: 2 });
+            event.preventDefault();
+        }
+        return;
+    }
+    if (event.key === 'f' || event.key === 'F') {
+        toggleFullScreen();
+        return;
+    }
+    if (!page.running) return;
+    if (event.key === 'Escape') page.keys.push(27);
+    else if (event.key === ' ') page.keys.push(32);
+    else return;
+    event.preventDefault();
+});
+stage.addEventListener('dblclick', (event) => {
+    if (!page.editorOpen) toggleFullScreen();
+    event.preventDefault();
+});
+
+// The program: loaded at once, run on the click.
+let program = null;  // a promise of a loaded, not yet run program
+let audio = null;
+let ownTrack = null;  // the bytes of a viewer's own MP3, with its name
+
+function preload() {
+    program = createTollenvarine({
+        canvas,
+        tvPage: page,
+        print: (text) => console.log(text),
+        printErr: (text) => { console.warn(text); page.say(text, false); },
+    }).then((module) => { module.tvPage = page; return module; });
+    return program;
+}
+
+async function fetchBytes(url) {
+    try {
+        const response = await fetch(url);
+        return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
+    } catch (error) {
+        return null;
+    }
+}
+
+async function trackBytes() {
+    if (ownTrack) return ownTrack.bytes;
+    return (await fetchBytes(showTrack)) || (await fetchBytes(standIn)) || new Uint8Array(0);
+}
+
+async function start() {
+    const starting = $('start');
+    if (starting.dataset.started) return;
+    starting.dataset.started = '1';
+    $('start-action').textContent = 'starting…';
+    if (!audio) audio = await openAudio();
+    const [module, bytes] = await Promise.all([program, trackBytes()]);
+    module.tvAudio = audio;
+    module.FS.mkdirTree(showTrack.slice(0, showTrack.lastIndexOf('/')));
+    module.FS.writeFile(showTrack, bytes);
+    const args = [];
+    if (params.has('from')) args.push('--from', params.get('from'));
+    starting.hidden = true;
+    $('end').hidden = true;
+    $('message').textContent = '';
+    page.running = true;
+    canvas.focus();
+    module.callMain(args);
+}
+
+function chooseTrack(file) {
+    if (!file) return;
+    file.arrayBuffer().then((buffer) => {
+        ownTrack = { name: file.name, bytes: new Uint8Array(buffer) };
+        $('track-name').textContent = file.name;
+    });
+}
+
+function noWebGl2() {
+    const probe = document.createElement('canvas');
+    return !probe.getContext('webgl2');
+}
+
+if (noWebGl2()) {
+    $('start-action').textContent = '';
+    $('start').style.cursor = 'default';
+    page.say('This browser offers no WebGL 2, which the show needs to draw: try a current ' +
+             'Chrome, Firefox or Safari, with hardware acceleration on.', true);
+} else {
+    const script = document.createElement('script');
+    script.src = 'tollenvarine.js';
+    script.onload = async () => {
+        const module = await preload();
+        if (params.has('moments')) {
+            // The picture hook for the browser tests: no click, no sound.
+            $('start').hidden = true;
+            page.momentsDone = await module.ccall('DrawMoments', 'number', ['string'],
+                                                  [params.get('moments')], { async: true });
+            return;
+        }
+        $('title').textContent = module.UTF8ToString(module._PageCaption());
+        $('start-action').textContent = 'click to start';
+    };
+    document.body.appendChild(script);
+    $('start').addEventListener('click', (event) => {
+        if (event.target.closest('label')) return;
+        if (program) start();
+    });
+    $('again').addEventListener('click', () => {
+        $('start').dataset.started = '';
+        start();
+    });
+    $('track-file').addEventListener('change', (event) => chooseTrack(event.target.files[0]));
+    const screen = $('start');
+    screen.addEventListener('dragover', (event) => {
+        event.preventDefault();
+        screen.classList.add('dropping');
+    });
+    screen.addEventListener('dragleave', () => screen.classList.remove('dropping'));
+    screen.addEventListener('drop', (event) => {
+        event.preventDefault();
+        screen.classList.remove('dropping');
+        chooseTrack(event.dataTransfer.files[0]);
+    });
+}

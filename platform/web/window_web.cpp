@@ -1,0 +1,144 @@
+// Browser backend: the page's canvas with a WebGL 2 context, the tab's title, the keys the
+// page hands over, the clock, and messages on the page.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <deque>
+
+#include "platform/web/web_backend.h"
+
+WebBackend web;
+
+namespace {
+
+const char* windowError = "";
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+
+// The page's events as the frame loop takes them, the quit message among them.
+struct QueuedMessage {
+    bool quit = false;
+    WindowMessage message;
+};
+std::deque<QueuedMessage> messages;
+
+// What the page has queued since the last look: a character (Escape, Space) as its code, -1
+// when nothing is waiting.
+EM_JS(int, TakePageKey, (), { return Module.tvPage.takeKey(); });
+EM_JS(void, SetPageTitle, (const char* title), { document.title = UTF8ToString(title); });
+EM_JS(void, ShowPageMessage, (const char* text, int fatal), {
+    Module.tvPage.say(UTF8ToString(text), fatal !== 0);
+});
+EM_ASYNC_JS(void, AwaitAnimationFrame, (), {
+    await new Promise(resolve => requestAnimationFrame(resolve));
+});
+
+void GatherPageKeys() {
+    for (int key = TakePageKey(); key >= 0; key = TakePageKey()) {
+        QueuedMessage queued;
+        queued.message.kind = MessageKind::Char;
+        queued.message.code = static_cast<uint32_t>(key);
+        messages.push_back(queued);
+    }
+}
+
+}  // namespace
+
+std::string Narrow(const std::wstring& text) {
+    std::string utf8;
+    for (const wchar_t c : text) {
+        const auto code = static_cast<uint32_t>(c);
+        if (code < 0x80) {
+            utf8.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            utf8.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            utf8.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            utf8.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            utf8.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    return utf8;
+}
+
+void StartPlatform(const PlatformDesc& desc) { web.desc = desc; }
+
+int CreateDemoWindow(DisplayMode& mode) {
+    // A page cannot take the screen without a gesture of its own: F or a double-click does.
+    mode.fullscreen = 0;
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;  // as the desktop builds' default framebuffer
+    attributes.preserveDrawingBuffer = EM_FALSE;
+    context = emscripten_webgl_create_context("#canvas", &attributes);
+    if (context <= 0) {
+        windowError = "this browser offers no WebGL 2";
+        return 0;
+    }
+    emscripten_webgl_make_context_current(context);
+    emscripten_set_canvas_element_size("#canvas", mode.width, mode.height);
+    web.windowMade = true;
+    return 1;
+}
+
+const char* DemoWindowError() { return windowError; }
+
+void SetWindowTitle(const std::wstring& title) { SetPageTitle(Narrow(title).c_str()); }
+
+void WaitForBrowserFrame() {
+    AwaitAnimationFrame();
+    PumpAudio();
+}
+
+void SwapDemoBuffers() { WaitForBrowserFrame(); }
+
+void DestroyDemoWindow() {
+    QueuedMessage queued;
+    queued.message.kind = MessageKind::Destroy;
+    messages.push_back(queued);
+}
+
+bool PeekDemoMessage() {
+    GatherPageKeys();
+    return !messages.empty();
+}
+
+int TakeDemoMessage(WindowMessage& message) {
+    GatherPageKeys();
+    if (messages.empty()) return 1;
+    const QueuedMessage queued = messages.front();
+    messages.pop_front();
+    if (queued.quit) return 0;
+    message = queued.message;
+    return 1;
+}
+
+void DispatchDemoMessage(const WindowMessage& message) {
+    if (web.desc.windowMessage) web.desc.windowMessage(message);
+}
+
+void PostDemoQuit() {
+    QueuedMessage queued;
+    queued.quit = true;
+    messages.push_back(queued);
+}
+
+uint32_t DemoTime() { return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now())); }
+
+void ReportFatal(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    ShowPageMessage(text.c_str(), 1);
+}
+
+void ReportInfo(const std::string& text) { std::printf("%s", text.c_str()); }

@@ -4,19 +4,18 @@
 # licences (share/licences) and libmpg123's source (share/sources); prints that prefix as
 # the last line. (zlib and libpng are for the Windows frame renderer's pictures.)
 # Installs no packages and never touches /etc/apt: deb-src lines live in a private apt state
-# (scripts/debian-source.sh).
+# (scripts/deps-common.sh).
 # Usage: scripts/build-windows-deps.sh [--rebuild]   (cache: $TOLLENVARINE_DEPS_CACHE or
 #        ${XDG_CACHE_HOME:-~/.cache}/tollenvarine/windows-deps)
 set -euo pipefail
 shopt -s inherit_errexit
 here=$(dirname "${BASH_SOURCE[0]}")
-# shellcheck source=debian-source.sh
-source "$here/debian-source.sh"
+# shellcheck source=deps-common.sh
+source "$here/deps-common.sh"
 
 host=x86_64-w64-mingw32
 cc=$host-gcc-posix
-home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
-cache=${TOLLENVARINE_DEPS_CACHE:-${XDG_CACHE_HOME:-$home/.cache}/tollenvarine/windows-deps}
+cache=$(DepsCache windows-deps "${TOLLENVARINE_DEPS_CACHE:-}")
 prefix=$cache/prefix
 rebuild=0
 case "${1:-}" in
@@ -32,22 +31,12 @@ for tool in "$cc" "$host-ar" "$host-ranlib" "$host-strip" apt-get dpkg-source dp
     command -v "$tool" > /dev/null || Die "'$tool' is missing; run scripts/setup.sh first"
 done
 
-# The stamp changes whenever this script, its source helpers or the cross toolchain do, so any
-# of them forces a rebuild.
+# The cross toolchain's versions join the stamp: a new compiler rebuilds the prefix, as a
+# change to this script or deps-common.sh does.
 toolchain=$(dpkg-query -W -f='${Version} ' gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev \
     2> /dev/null || "$cc" --version | head -n 1)
-stamp="$(cat "${BASH_SOURCE[0]}" "$here/debian-source.sh" | sha256sum | cut -c1-16) $toolchain"
-IsCurrent() { [ -f "$prefix/.stamp" ] && [ "$(cat "$prefix/.stamp")" = "$stamp" ]; }
-
-if [ $rebuild = 0 ] && IsCurrent; then
-    echo "$prefix"
-    exit 0
-fi
-
-mkdir -p "$cache"
-exec 9> "$cache/lock"
-flock 9   # two CI jobs starting together build once
-if [ $rebuild = 0 ] && IsCurrent; then
+stamp=$(DepsStamp "${BASH_SOURCE[0]}" "$toolchain")
+if ! NeedsBuild "$cache" "$stamp" $rebuild; then
     echo "$prefix"
     exit 0
 fi
@@ -163,10 +152,7 @@ cp "$libpng/png.h" "$libpng/pngconf.h" "$libpng/pnglibconf.h" "$stage/include/"
 
 printf 'glew %s\nmpg123 %s\nzlib %s\nlibpng %s\n' "$glewVersion" "$mpg123Version" "$zlibVersion" \
     "$libpngVersion" > "$stage/versions.txt"
-echo "$stamp" > "$stage/.stamp"
-rm -rf "$prefix"
-mv "$stage" "$prefix"
 trap - EXIT
-rm -rf "$work"
+InstallPrefix "$cache" "$stamp"
 Say "done (glew $glewVersion, mpg123 $mpg123Version, zlib $zlibVersion, libpng $libpngVersion)"
 echo "$prefix"

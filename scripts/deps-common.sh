@@ -1,15 +1,53 @@
 # shellcheck shell=bash
-# Debian source packages for the dependency builds (build-windows-deps.sh, build-web-deps.sh):
-# a private apt state under WORK/apt with deb-src twins of the system's entries, and the
-# download and unpacking of one package from it. Sourced, never run; never touches /etc/apt.
-# Each helper takes the work folder (and the log) it acts in; failures say so on stderr and
-# return non-zero.
+# What the dependency builds (build-windows-deps.sh, build-web-deps.sh) share: a prefix built
+# once into a cache under a lock, and Debian source packages fetched through a private apt
+# state under the build's work folder, never touching /etc/apt. Sourced, never run. Each
+# helper takes the folders it acts in; failures say so on stderr and return non-zero.
+# A cache holds prefix/ (the result, with its .stamp), lock, and while building work/ (the
+# build and its log, kept when it fails) with work/stage/ (the prefix to be).
+
+# DepsCache NAME OVERRIDE: the cache folder: OVERRIDE if set, else tollenvarine/NAME in the
+# user's cache folder (the home directory's .cache when XDG_CACHE_HOME is unset).
+DepsCache() {
+    local home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+    echo "${2:-${XDG_CACHE_HOME:-$home/.cache}/tollenvarine/$1}"
+}
+
+# DepsStamp SCRIPT TOOLS: what a prefix is made by: SCRIPT and this file (their hash) and TOOLS
+# (the toolchain's versions); a change to any of them rebuilds it.
+DepsStamp() { echo "$(cat "$1" "${BASH_SOURCE[0]}" | sha256sum | cut -c1-16) $2"; }
+
+# PrefixCurrent CACHE STAMP REBUILD: whether CACHE/prefix was made by STAMP and REBUILD is 0.
+PrefixCurrent() {
+    [ "$3" = 0 ] && [ -f "$1/prefix/.stamp" ] && [ "$(cat "$1/prefix/.stamp")" = "$2" ]
+}
+
+# NeedsBuild CACHE STAMP REBUILD: false when the prefix is current. Otherwise true, holding
+# CACHE's lock (descriptor 9) until the script ends, so that two CI jobs starting together
+# build once: the second, let in after the first, finds its prefix current.
+NeedsBuild() {
+    PrefixCurrent "$@" && return 1
+    mkdir -p "$1"
+    exec 9> "$1/lock"
+    flock 9
+    ! PrefixCurrent "$@"
+}
+
+# InstallPrefix CACHE STAMP: stamps CACHE/work/stage, puts it in place of CACHE/prefix and
+# drops the rest of the work.
+InstallPrefix() {
+    echo "$2" > "$1/work/stage/.stamp"
+    rm -rf "$1/prefix"
+    mv "$1/work/stage" "$1/prefix"
+    rm -rf "$1/work"
+}
 
 # SourceApt WORK COMMAND ARGS...: apt-get or apt-cache on the private state under WORK/apt.
 SourceApt() {
     local work=$1 command=$2
     shift 2
-    "$command" -q -o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$work/apt/sources.list.d" \
+    "$command" -q -o "Dir::Etc::SourceList=/dev/null" \
+        -o "Dir::Etc::SourceParts=$work/apt/sources.list.d" \
         -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" "$@"
 }
 
@@ -17,10 +55,10 @@ SourceApt() {
 # suites, in both list formats, and fetches their indices.
 PrepareSources() {
     local work=$1 log=$2 codename list sources
-    mkdir -p "$work/apt/sources.list.d" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" \
-        "$work/src"
+    mkdir -p "$work/apt/sources.list.d" "$work/apt/lists/partial" \
+        "$work/apt/cache/archives/partial" "$work/src"
     codename=$( (. /etc/os-release && echo "${VERSION_CODENAME:-}") )
-    echo "debian-source: deriving deb-src entries for '${codename:-any}' suites" >&2
+    echo "deb-src: deriving entries for '${codename:-any}' suites" >&2
     for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
         [ -f "$list" ] || continue
         awk -v code="$codename" '
@@ -41,7 +79,8 @@ PrepareSources() {
                     n = split(val["suites"], s, /[ \t]+/)
                     kept = ""
                     for (k = 1; k <= n; k++)
-                        if (s[k] != "" && (code == "" || s[k] == code || index(s[k], code "-") == 1))
+                        if (s[k] != "" &&
+                            (code == "" || s[k] == code || index(s[k], code "-") == 1))
                             kept = kept " " s[k]
                     if (kept != "") {
                         print "Types: deb-src"
@@ -64,13 +103,14 @@ PrepareSources() {
             }
             END { Flush() }' "$sources"
     done > "$work/apt/sources.list.d/src.sources"
-    if ! [ -s "$work/apt/sources.list.d/src.list" ] && ! [ -s "$work/apt/sources.list.d/src.sources" ]; then
-        echo "debian-source: error: no Debian 'deb' entries found in /etc/apt/sources.list*" >&2
+    if ! [ -s "$work/apt/sources.list.d/src.list" ] &&
+       ! [ -s "$work/apt/sources.list.d/src.sources" ]; then
+        echo "deb-src: error: no Debian 'deb' entries found in /etc/apt/sources.list*" >&2
         return 1
     fi
-    echo "debian-source: fetching source indices" >&2
+    echo "deb-src: fetching source indices" >&2
     if ! SourceApt "$work" apt-get update --error-on=any >> "$log" 2>&1; then
-        echo "debian-source: error: could not fetch the source indices" >&2
+        echo "deb-src: error: could not fetch the source indices" >&2
         return 1
     fi
 }
@@ -106,7 +146,7 @@ FetchSource() {
         dsc=""
     done
     if [ -z "$dsc" ]; then
-        echo "debian-source: error: could not download the source of $pkg" >&2
+        echo "deb-src: error: could not download the source of $pkg" >&2
         return 1
     fi
     local unsigned=0 file

@@ -3,16 +3,19 @@
 # build from Debian's own source packages (apt-get source) into a cached prefix, with their
 # licences (share/licences) and libmpg123's source (share/sources); prints that prefix as
 # the last line. (zlib and libpng are for the Windows frame renderer's pictures.)
-# Installs no packages and never touches /etc/apt: deb-src lines live in a private apt state.
+# Installs no packages and never touches /etc/apt: deb-src lines live in a private apt state
+# (scripts/deps-common.sh).
 # Usage: scripts/build-windows-deps.sh [--rebuild]   (cache: $TOLLENVARINE_DEPS_CACHE or
 #        ${XDG_CACHE_HOME:-~/.cache}/tollenvarine/windows-deps)
 set -euo pipefail
 shopt -s inherit_errexit
+here=$(dirname "${BASH_SOURCE[0]}")
+# shellcheck source=deps-common.sh
+source "$here/deps-common.sh"
 
 host=x86_64-w64-mingw32
 cc=$host-gcc-posix
-home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
-cache=${TOLLENVARINE_DEPS_CACHE:-${XDG_CACHE_HOME:-$home/.cache}/tollenvarine/windows-deps}
+cache=$(DepsCache windows-deps "${TOLLENVARINE_DEPS_CACHE:-}")
 prefix=$cache/prefix
 rebuild=0
 case "${1:-}" in
@@ -28,141 +31,31 @@ for tool in "$cc" "$host-ar" "$host-ranlib" "$host-strip" apt-get dpkg-source dp
     command -v "$tool" > /dev/null || Die "'$tool' is missing; run scripts/setup.sh first"
 done
 
-# The stamp changes whenever this script or the cross toolchain does, so either forces a rebuild.
+# The cross toolchain's versions join the stamp: a new compiler rebuilds the prefix, as a
+# change to this script or deps-common.sh does.
 toolchain=$(dpkg-query -W -f='${Version} ' gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev \
     2> /dev/null || "$cc" --version | head -n 1)
-stamp="$(sha256sum "${BASH_SOURCE[0]}" | cut -c1-16) $toolchain"
-IsCurrent() { [ -f "$prefix/.stamp" ] && [ "$(cat "$prefix/.stamp")" = "$stamp" ]; }
-
-if [ $rebuild = 0 ] && IsCurrent; then
-    echo "$prefix"
-    exit 0
-fi
-
-mkdir -p "$cache"
-exec 9> "$cache/lock"
-flock 9   # two CI jobs starting together build once
-if [ $rebuild = 0 ] && IsCurrent; then
+stamp=$(DepsStamp "${BASH_SOURCE[0]}" "$toolchain")
+if ! NeedsBuild "$cache" "$stamp" $rebuild; then
     echo "$prefix"
     exit 0
 fi
 
 work=$cache/work
 rm -rf "$work"
-mkdir -p "$work/apt/sources.list.d" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" \
-    "$work/src" "$work/stage/include/GL" "$work/stage/lib/pkgconfig" "$work/stage/lib/cmake/glew"
+mkdir -p "$work/stage/include/GL" "$work/stage/lib/pkgconfig" "$work/stage/lib/cmake/glew"
 stage=$work/stage
 log=$work/build.log
 : > "$log"
 trap 'if [ $? != 0 ]; then Say "failed; see $log (work tree kept in $work)"; tail -n 30 "$log" >&2; fi' EXIT
 
-# deb-src twins of the system's deb entries for this release's suites, in both list formats.
-codename=$( (. /etc/os-release && echo "${VERSION_CODENAME:-}") )
-Say "deriving deb-src entries for '${codename:-any}' suites"
-shopt -s nullglob
-for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$list" ] || continue
-    awk -v code="$codename" '
-        $1 == "deb" {
-            i = 2
-            if ($2 ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
-            suite = $(i + 1)
-            if (code != "" && suite != code && index(suite, code "-") != 1) next
-            sub(/^[ \t]*deb[ \t]/, "deb-src "); print
-        }' "$list"
-done > "$work/apt/sources.list.d/src.list"
-for sources in /etc/apt/sources.list.d/*.sources; do
-    awk -v code="$codename" '
-        function Flush(   i, k, n, kept, s) {
-            if (count > 0 && val["types"] ~ /(^|[ \t])deb([ \t]|$)/ &&
-                tolower(val["enabled"]) !~ /no/) {
-                n = split(val["suites"], s, /[ \t]+/)
-                kept = ""
-                for (k = 1; k <= n; k++)
-                    if (s[k] != "" && (code == "" || s[k] == code || index(s[k], code "-") == 1))
-                        kept = kept " " s[k]
-                if (kept != "") {
-                    print "Types: deb-src"
-                    print "Suites:" kept
-                    for (i = 1; i <= count; i++)
-                        if (order[i] !~ /^(types|suites|architectures|enabled)$/)
-                            print name[order[i]] ":" val[order[i]]
-                    print ""
-                }
-            }
-            count = 0; cur = ""; delete val; delete name; delete order
-        }
-        /^#/ { next }
-        /^[ \t]*$/ { Flush(); next }
-        /^[ \t]/ { if (cur != "") val[cur] = val[cur] "\n" $0; next }
-        {
-            c = index($0, ":"); if (c == 0) next
-            cur = tolower(substr($0, 1, c - 1))
-            name[cur] = substr($0, 1, c - 1); val[cur] = substr($0, c + 1); order[++count] = cur
-        }
-        END { Flush() }' "$sources"
-done > "$work/apt/sources.list.d/src.sources"
-shopt -u nullglob
-[ -s "$work/apt/sources.list.d/src.list" ] || [ -s "$work/apt/sources.list.d/src.sources" ] ||
-    Die "no Debian 'deb' entries found in /etc/apt/sources.list*"
-
-apt=(apt-get -q -o "Dir::Etc::SourceList=/dev/null"
-     -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
-     -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache")
-Say "fetching source indices"
-"${apt[@]}" update --error-on=any >> "$log" 2>&1 || Die "could not fetch the source indices"
-
-# Downloads and unpacks (Debian patches applied) one source package; prints its directory.
-# Some mirrors lack the upstream signature (.asc) that the .dsc lists; apt has already checked
-# every other file against the signed index, so an unsigned copy of the .dsc without it will do.
-# A mirror may lack the newest version's files (a security update's, say): the versions
-# the indices list are tried from the newest down, until one has every file but perhaps
-# its upstream signature.
-# DscFiles DSC: the files a .dsc lists, one a line.
-DscFiles() { awk '/^Files:/ {on = 1; next} /^[^ ]/ {on = 0} on && $3 != "" {print $3}' "$1"; }
-Complete() {
-    local file
-    while read -r file; do
-        [ -f "$work/src/$file" ] || [[ "$file" == *.asc ]] || return 1
-    done < <(DscFiles "$1")
-}
-FetchSource() {
-    local pkg=$1 dsc="" dir version
-    for version in $(apt-cache "${apt[@]:2}" showsrc "$pkg" 2> /dev/null \
-                         | sed -n 's/^Version: //p' | sort -Vru); do
-        (cd "$work/src" && "${apt[@]}" source --download-only "$pkg=$version") >> "$log" 2>&1 || true
-        dsc="$work/src/${pkg}_${version#*:}.dsc"
-        [ -f "$dsc" ] && Complete "$dsc" && break
-        dsc=""
-    done
-    [ -n "$dsc" ] || Die "could not download the source of $pkg"
-    local missing=0 file
-    while read -r file; do
-        [ -f "$work/src/$file" ] && continue
-        case "$file" in
-            *.asc) missing=1 ;;
-            *) Die "source file $file of $pkg did not download" ;;
-        esac
-    done < <(DscFiles "$dsc")
-    if [ $missing = 1 ]; then
-        awk '/^-----BEGIN PGP SIGNED MESSAGE-----/ {skip = 1; next}
-             skip && /^$/ {skip = 0; next}
-             skip {next}
-             /^-----BEGIN PGP SIGNATURE-----/ {exit}
-             /\.asc$/ && /^ / {next}
-             {print}' "$dsc" > "$dsc.unsigned"
-        dsc=$dsc.unsigned
-    fi
-    dir="$work/src/$pkg"
-    dpkg-source -x "$dsc" "$dir" >> "$log" 2>&1
-    echo "$dir"
-}
+PrepareSources "$work" "$log"
 
 Say "fetching glew, mpg123, zlib and libpng sources"
-glew=$(FetchSource glew)
-mpg123=$(FetchSource mpg123)
-zlib=$(FetchSource zlib)
-libpng=$(FetchSource libpng1.6)
+glew=$(FetchSource "$work" "$log" glew)
+mpg123=$(FetchSource "$work" "$log" mpg123)
+zlib=$(FetchSource "$work" "$log" zlib)
+libpng=$(FetchSource "$work" "$log" libpng1.6)
 Version() { dpkg-parsechangelog -l "$1/debian/changelog" -S Version; }
 glewVersion=$(Version "$glew")
 mpg123Version=$(Version "$mpg123")
@@ -226,10 +119,7 @@ cp "$work/mpg123-build/src/libmpg123/mpg123.h" "$mpg123/src/libmpg123/fmt123.h" 
 # shellcheck disable=SC2016  # ${pcfiledir} is pkg-config's, written as it stands
 sed -e 's|^prefix=.*|prefix=${pcfiledir}/../..|' -e '/^Libs\.private:/d' \
     "$work/mpg123-build/libmpg123.pc" > "$stage/lib/pkgconfig/libmpg123.pc"
-mkdir -p "$stage/share/sources/mpg123"
-for file in $(DscFiles "$work/src/mpg123_${mpg123Version#*:}.dsc") "mpg123_${mpg123Version#*:}.dsc"; do
-    [ -f "$work/src/$file" ] && cp "$work/src/$file" "$stage/share/sources/mpg123/"
-done
+SaveSource "$work" mpg123 "$mpg123Version" "$stage/share/sources/mpg123"
 
 # The licences of what goes into the Windows build or beside it, as Debian ships them.
 mkdir -p "$stage/share/licences"
@@ -262,10 +152,7 @@ cp "$libpng/png.h" "$libpng/pngconf.h" "$libpng/pnglibconf.h" "$stage/include/"
 
 printf 'glew %s\nmpg123 %s\nzlib %s\nlibpng %s\n' "$glewVersion" "$mpg123Version" "$zlibVersion" \
     "$libpngVersion" > "$stage/versions.txt"
-echo "$stamp" > "$stage/.stamp"
-rm -rf "$prefix"
-mv "$stage" "$prefix"
 trap - EXIT
-rm -rf "$work"
+InstallPrefix "$cache" "$stamp"
 Say "done (glew $glewVersion, mpg123 $mpg123Version, zlib $zlibVersion, libpng $libpngVersion)"
 echo "$prefix"

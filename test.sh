@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test. Exits non-zero on any failure.
 #   1. the release build: unit, render, end-to-end and slow tests, the Windows build under
-#      Wine, and the OpenGL ES build's pictures against the desktop pipeline's;
+#      Wine, the OpenGL ES build's pictures against the desktop pipeline's, and the web
+#      build in Chromium;
 #   2. the sanitizer build (ASan + UBSan): the unit, render and show tests and a live run;
 #   3. the fuzz build (clang, libFuzzer): the track loader for a minute.
 # QUICK=1 runs the first stage only, without its slow tests; CI runs everything.
@@ -15,8 +16,13 @@ quick=${QUICK:-0}
 exe=$("$root/scripts/build-windows.sh" | tail -n1)
 # So is the OpenGL ES build, whose pictures the release build's tests compare with its own.
 "$root/scripts/setup.sh" gles
+# And the web build, driven in Debian's chromium by playwright-core from npm (pinned in
+# tests/web/package-lock.json; it downloads no browser).
+"$root/scripts/build-web.sh" > /dev/null
+(cd "$root/tests/web" && npm ci --no-audit --no-fund --silent)
 cmake -S "$root" -B "$root/build/release" -DTOLLENVARINE_WINDOWS_EXE="$exe" \
-    -DTOLLENVARINE_GLES_BUILD="$root/build/gles" > /dev/null
+    -DTOLLENVARINE_GLES_BUILD="$root/build/gles" -DTOLLENVARINE_WEB_BUILD="$root/build/web" \
+    > /dev/null
 # Render tests draw into a window, so each run gets a virtual display; the end-to-end
 # tests start displays of their own.
 display=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp")

@@ -18,8 +18,7 @@ cmake --build "$root/build/release" --target stand_in_score > /dev/null
 
 # The library is found through its pkg-config file, outside the toolchain's sysroot.
 PKG_CONFIG_PATH="$deps/lib/pkgconfig" emcmake cmake -S "$root" -B "$out" \
-    -DCMAKE_BUILD_TYPE=Release -DTOLLENVARINE_TESTS=OFF -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH \
-    > /dev/null
+    -DCMAKE_BUILD_TYPE=Release -DTOLLENVARINE_TESTS=OFF > /dev/null
 cmake --build "$out" -j "$(nproc)"
 cp "$root/build/release/stand-in/Data/Brennwald_Spot.mp3" "$out/stand-in.mp3"
 echo "$out"

@@ -6,8 +6,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 preset=${1:-release}
 
 missing=()
-while read -r pkg; do
+# A line "PACKAGE|COMMAND" names a package needed only where COMMAND is not on the PATH
+# from elsewhere (npm comes with NodeSource's nodejs, and would clash with it).
+while IFS='|' read -r pkg command; do
     [ -z "$pkg" ] && continue
+    [ -n "$command" ] && command -v "$command" > /dev/null && continue
     status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
     [ "$status" = "install ok installed" ] || missing+=("$pkg")
 done < <(sed 's/#.*//; s/[[:space:]]//g' "$root/scripts/packages.txt")

@@ -244,6 +244,10 @@ if (noWebGl2()) {
         $('start-action').textContent = 'click to start';
     };
     document.body.appendChild(script);
+    // Which track a click plays, said before it: the show's own when it lies beside the page.
+    fetch(showTrack, { method: 'HEAD' }).then((response) => response.ok, () => false).then((own) => {
+        if (!ownTrack) $('track-name').textContent = own ? showTrack : 'the stand-in score';
+    });
     $('start').addEventListener('click', (event) => {
         if (event.target.closest('label')) return;
         if (program) start();

@@ -3,9 +3,12 @@
 #   tollenvarine-X.Y.Z-windows-x64.zip   Tollenvarine/ with the show, libmpg123-0.dll, a
 #                                         README.txt, the stand-in score in Data/ and the
 #                                         third-party licences (and libmpg123's source)
+#   tollenvarine-X.Y.Z-web.zip           tollenvarine/, the page for any static web server,
+#                                         with the stand-in score, a README.txt and the
+#                                         licences (and libmpg123's source)
 #   tollenvarine_X.Y.Z_amd64.deb          made by CPack (cmake/packaging.cmake)
 #   SHA256SUMS
-# Builds what is missing first (the release and the Windows builds). Every time stamp is
+# Builds what is missing first (the release, Windows and web builds). Every time stamp is
 # the last commit's, so two runs on the same commit give the same bytes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,6 +18,8 @@ export TZ=UTC LC_ALL=C
 "$root/scripts/setup.sh" release > /dev/null
 exe=$("$root/scripts/build-windows.sh" | tail -n1)
 deps=$("$root/scripts/build-windows-deps.sh" | tail -n1)
+web=$("$root/scripts/build-web.sh" | tail -n1)
+webDeps=$("$root/scripts/build-web-deps.sh" | tail -n1)
 build=$root/build/release
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "package: no project version in $build" >&2; exit 1; }
@@ -31,8 +36,7 @@ mkdir -p "$dist"
 deb=tollenvarine_${version}_amd64.deb
 cp "$work/deb/$deb" "$dist/"
 
-# The Windows folder: its files, then one time stamp and fixed modes for all, sorted into
-# the zip without extra fields or directory entries.
+# The Windows folder: the show, its library, the stand-in score and the licences.
 folder=$work/zip/Tollenvarine
 mkdir -p "$folder/Data" "$folder/licences/libmpg123-source"
 cp "$exe" "$deps/bin/libmpg123-0.dll" "$folder/"
@@ -44,12 +48,30 @@ cp "$deps"/share/sources/mpg123/* "$folder/licences/libmpg123-source/"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$folder/licences/gcc-runtime-libraries.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$folder/licences/mingw-w64-runtime.txt"
 cp /usr/share/doc/fonts-dejavu-core/copyright "$folder/licences/dejavu-fonts.txt"
-find "$work/zip" -type d -exec chmod 755 {} +
-find "$work/zip" -type f -exec chmod 644 {} +
-chmod 755 "$folder/tollenvarine.exe" "$folder/libmpg123-0.dll"
-find "$work/zip" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+# Each zip: its folder's files with one time stamp and fixed modes, sorted into the zip
+# without extra fields or directory entries. ZipFolder DIR NAME ZIP [PROGRAM...].
+ZipFolder() {
+    find "$1" -type d -exec chmod 755 {} +
+    find "$1" -type f -exec chmod 644 {} +
+    [ $# -le 3 ] || chmod 755 "${@:4}"
+    find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+    (cd "$1" && find "$2" -type f | sort | zip -X -D -q -@ "$dist/$3")
+}
 zip=tollenvarine-${version}-windows-x64.zip
-(cd "$work/zip" && find Tollenvarine -type f | sort | zip -X -D -q -@ "$dist/$zip")
+ZipFolder "$work/zip" Tollenvarine "$zip" "$folder/tollenvarine.exe" "$folder/libmpg123-0.dll"
 
-(cd "$dist" && sha256sum "$zip" "$deb" > SHA256SUMS)
+# The web page: what the build wrote for the browser, the stand-in score beside it.
+page=$work/web/tollenvarine
+mkdir -p "$page/licences/libmpg123-source"
+cp "$web"/{index.html,page.js,page.css,audio_worklet.js,tollenvarine.js,tollenvarine.wasm} \
+    "$web/stand-in.mp3" "$page/"
+sed -e "s/@PROJECT_VERSION@/$version/" "$root/packaging/README-web.txt" > "$page/README.txt"
+cp "$webDeps"/share/licences/* "$page/licences/"
+cp "$webDeps"/share/sources/mpg123/* "$page/licences/libmpg123-source/"
+cp /usr/share/doc/emscripten/copyright "$page/licences/emscripten.txt"
+cp /usr/share/doc/fonts-dejavu-core/copyright "$page/licences/dejavu-fonts.txt"
+webZip=tollenvarine-${version}-web.zip
+ZipFolder "$work/web" tollenvarine "$webZip"
+
+(cd "$dist" && sha256sum "$zip" "$webZip" "$deb" > SHA256SUMS)
 cat "$dist/SHA256SUMS"

@@ -2,7 +2,8 @@
 # The release packages (scripts/package.sh): two runs on the same commit give the same
 # bytes; the .deb installs with what it needs, plays from an empty directory and ends by
 # itself, and is removed without a file of ours left behind; the zip, unpacked into an
-# empty folder and started there under Wine, finds its stand-in score and ends by itself.
+# empty folder and started there under Wine, finds its stand-in score and ends by itself;
+# the web zip, unpacked and served, plays in Chromium from its start screen to its end.
 # Installs and removes a package on this machine: run it where that is allowed (CI runs as
 # root; otherwise through sudo).
 set -euo pipefail
@@ -20,9 +21,10 @@ cmp -s "$E2E_TMP/first.txt" "$E2E_TMP/second.txt" \
     || fail "two runs gave different packages: $(cat "$E2E_TMP/second.txt")"
 deb=$(ls "$root"/dist/tollenvarine_*_amd64.deb)
 zip=$(ls "$root"/dist/tollenvarine-*-windows-x64.zip)
+web_zip=$(ls "$root"/dist/tollenvarine-*-web.zip)
 (cd "$root/dist" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not hold"
 echo "the .deb: $(stat -c %s "$deb") bytes; Depends: $(dpkg-deb -f "$deb" Depends)"
-echo "the zip: $(stat -c %s "$zip") bytes"
+echo "the zip: $(stat -c %s "$zip") bytes; the web zip: $(stat -c %s "$web_zip") bytes"
 
 # plays_to_the_end WHAT SECONDS DIR [VAR=VALUE...] -- PROGRAM [ARGS...]: started in DIR, the
 # show ends by itself within SECONDS with status 0, having found its stand-in score.
@@ -70,4 +72,20 @@ mkdir "$E2E_TMP/unpacked"
 { [ -f "$E2E_TMP/unpacked/Tollenvarine/README.txt" ] && grep -q $'\r$' "$E2E_TMP/unpacked/Tollenvarine/README.txt"; } \
     || fail "README.txt is missing or has no Windows line ends"
 plays_to_the_end "the unpacked Windows show" 90 "$E2E_TMP/unpacked/Tollenvarine" -- ./tollenvarine.exe --from 206
+
+# The web zip, served as a static web server would, in a browser.
+mkdir "$E2E_TMP/site"
+(cd "$E2E_TMP/site" && unzip -q "$web_zip") || fail "the web zip does not unpack"
+[ -f "$E2E_TMP/site/tollenvarine/README.txt" ] || fail "the web zip has no README.txt"
+port=$((20000 + RANDOM % 20000))
+"$root/scripts/serve-web.sh" "$E2E_TMP/site/tollenvarine" "$port" > "$E2E_TMP/serve.log" 2>&1 &
+E2E_PIDS+=("$!")
+wait_until 10 curl -sf -o /dev/null "http://127.0.0.1:$port/" || fail "serve-web.sh did not serve the page"
+played=$(node "$WEB_TESTS/plays.js" "http://127.0.0.1:$port/") || fail "the web zip's page did not play to its end"
+echo "the web zip's page: $played"
+case "$played" in
+    *"cannot play"* | *"no audio"*) fail "the web zip's page played silent" ;;
+    *stand-in.mp3*) ;;
+    *) fail "the web zip's page did not play its stand-in score" ;;
+esac
 echo "package test passed"

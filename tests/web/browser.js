@@ -56,4 +56,14 @@ async function launch({ webgl = true, sound = false } = {}) {
     });
 }
 
-module.exports = { serve, launch };
+// Waits until the page's program has loaded and its start screen asks for the click.
+function startScreen(page) {
+    return page.waitForFunction(
+        () => document.getElementById('start-action').textContent === 'click to start',
+        null, { timeout: 60000 });
+}
+
+// The show time in a tab's title, which the browser has collapsed to single spaces.
+const titleTime = (title) => Number((title.match(/ (\d+) [\d.]+$/) || [0, 0])[1]);
+
+module.exports = { serve, launch, startScreen, titleTime };

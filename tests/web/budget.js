@@ -6,7 +6,7 @@
 // Prints "fetched BYTES", "first-frame MS" and one "frame FROM MS" line per moment.
 'use strict';
 
-const { launch } = require('./browser.js');
+const { launch, startScreen } = require('./browser.js');
 
 // In the page: each title set, with the time it was set at.
 function logTitles() {
@@ -26,9 +26,7 @@ async function open(browser, url) {
     const page = await browser.newPage();
     await page.addInitScript(logTitles);
     await page.goto(url);
-    await page.waitForFunction(
-        () => document.getElementById('start-action').textContent === 'click to start',
-        null, { timeout: 60000 });
+    await startScreen(page);
     return page;
 }
 

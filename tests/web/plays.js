@@ -4,7 +4,7 @@
 //   node plays.js URL
 'use strict';
 
-const { launch } = require('./browser.js');
+const { launch, startScreen } = require('./browser.js');
 
 async function main() {
     const browser = await launch();
@@ -15,9 +15,7 @@ async function main() {
         const requests = [];
         page.on('request', (request) => requests.push(new URL(request.url()).pathname));
         await page.goto(`${process.argv[2]}index.html?from=206`);
-        await page.waitForFunction(
-            () => document.getElementById('start-action').textContent === 'click to start',
-            null, { timeout: 60000 });
+        await startScreen(page);
         await page.click('#start');
         await page.waitForSelector('#end:not([hidden])', { timeout: 120000 });
         const said = await page.evaluate(() => document.getElementById('message').textContent);

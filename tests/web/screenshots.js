@@ -1,0 +1,53 @@
+// Takes the README's pictures of the page in a 1024 x 768 window: the start screen, one
+// moment of each scene (started with ?from= and shot once the show has played a second
+// past it), the variable editor and the end screen. Not a test: run it by hand when the
+// page changes, under a display.
+//   node screenshots.js URL OUT_DIR
+'use strict';
+
+const path = require('path');
+const { launch, startScreen, titleTime } = require('./browser.js');
+
+const scenes = [['opening', 20], ['tunnel', 79], ['gem', 115], ['white', 135],
+                ['galaxy', 173], ['outro', 192]];
+
+async function started(browser, url) {
+    const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+    await page.goto(url);
+    await startScreen(page);
+    return page;
+}
+
+async function main() {
+    const [url, out] = process.argv.slice(2);
+    const browser = await launch();
+    try {
+        const page = await started(browser, `${url}index.html`);
+        await page.screenshot({ path: path.join(out, 'web-start.png') });
+        for (const [name, from] of scenes) {
+            const moment = await started(browser, `${url}index.html?from=${from}`);
+            await moment.click('#start');
+            await moment.waitForFunction(`(${titleTime})(document.title) > ${from * 1000 + 1000}`,
+                                         null, { timeout: 120000, polling: 100 });
+            await moment.screenshot({ path: path.join(out, `web-${name}.png`) });
+            if (name === 'opening') {
+                await moment.keyboard.press('Space');
+                await moment.waitForSelector('#editor:not([hidden])');
+                await moment.screenshot({ path: path.join(out, 'web-editor.png') });
+                await moment.keyboard.press('Escape');
+                await moment.waitForSelector('#editor', { state: 'hidden' });
+                await moment.keyboard.press('Escape');
+                await moment.waitForSelector('#end:not([hidden])');
+                await moment.screenshot({ path: path.join(out, 'web-end.png') });
+            }
+            await moment.close();
+        }
+    } finally {
+        await browser.close();
+    }
+}
+
+main().catch((error) => {
+    console.error(`screenshots: ${error.message}`);
+    process.exit(1);
+});

@@ -16,8 +16,9 @@ deps=$("$root/scripts/build-web-deps.sh" | tail -n 1)
 [ -f "$root/build/release/CMakeCache.txt" ] || (cd "$root" && cmake --preset release > /dev/null)
 cmake --build "$root/build/release" --target stand_in_score > /dev/null
 
-# The library is found through its pkg-config file, outside the toolchain's sysroot.
-PKG_CONFIG_PATH="$deps/lib/pkgconfig" emcmake cmake -S "$root" -B "$out" \
+# The library is found through its pkg-config file, outside the toolchain's sysroot, and
+# looked for afresh each time: the cache it lies in may have moved since the last build.
+PKG_CONFIG_PATH="$deps/lib/pkgconfig" emcmake cmake -S "$root" -B "$out" -U '*MPG123*' \
     -DCMAKE_BUILD_TYPE=Release -DTOLLENVARINE_TESTS=OFF > /dev/null
 cmake --build "$out" -j "$(nproc)"
 cp "$root/build/release/stand-in/Data/Brennwald_Spot.mp3" "$out/stand-in.mp3"

@@ -43,6 +43,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def handle(self):
+        try:
+            super().handle()
+        except (ConnectionResetError, BrokenPipeError):
+            pass  # the browser went away mid-answer: a closed tab, not a fault
+
 class _Body:
     def __init__(self, data):
         self.data = data

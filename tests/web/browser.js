@@ -63,7 +63,110 @@ function startScreen(page) {
         null, { timeout: 60000 });
 }
 
-// The show time in a tab's title, which the browser has collapsed to single spaces.
-const titleTime = (title) => Number((title.match(/ (\d+) [\d.]+$/) || [0, 0])[1]);
+// The show time in a tab's title as text, which the browser has collapsed to single spaces.
+const showTimeIn = (title) => Number((title.match(/ (\d+) [\d.]+$/) || [0, 0])[1]);
 
-module.exports = { serve, launch, startScreen, titleTime };
+// A page at the size the show draws (1024x768 shows the canvas at one CSS pixel a pixel),
+// with the page's uncaught errors gathered in page.tvErrors, and in the page:
+//   tvTitleTime(): the show time (ms) in the tab's title, where the program keeps the
+//     desktop window's caption (the start screen's heading, the time, the frame rate; the
+//     browser collapses the double spaces), or null for another title;
+//   tvTitleTimes: every show time the program has put in the title, in order, even those
+//     replaced before anyone could read them.
+async function openPage(browser, url) {
+    const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+    page.tvErrors = [];
+    page.on('pageerror', (error) => page.tvErrors.push(error.message));
+    await page.addInitScript(() => {
+        const timeIn = (title) => {
+            const caption = document.getElementById('title').textContent.replace(/\s+/g, ' ');
+            const match = title.startsWith(caption + ' ') && /^(\d+) \S+$/.exec(title.slice(caption.length + 1));
+            return match ? Number(match[1]) : null;
+        };
+        window.tvTitleTime = () => timeIn(document.title);
+        window.tvTitleTimes = [];
+        const title = Object.getOwnPropertyDescriptor(Document.prototype, 'title');
+        Object.defineProperty(Document.prototype, 'title', {
+            ...title,
+            set(text) {
+                title.set.call(this, text);
+                const time = timeIn(title.get.call(this));
+                if (time !== null) window.tvTitleTimes.push(time);
+            },
+        });
+    });
+    await page.goto(url);
+    return page;
+}
+
+function check(condition, what) {
+    if (!condition) throw new Error(what);
+}
+
+// Waits until `condition(arg)` in the page returns something true; resolves to it. On a
+// timeout, says what did not happen.
+async function waitFor(page, what, condition, arg, timeout = 60000) {
+    try {
+        return await (await page.waitForFunction(condition, arg, { timeout, polling: 50 })).jsonValue();
+    } catch (error) {
+        throw new Error(`${what} (${error.message.split('\n')[0]}; the title: '${await page.title()}')`);
+    }
+}
+
+// The click on the start screen, once the page offers it.
+async function clickStart(page) {
+    await waitFor(page, 'the page did not offer to start',
+                  () => document.getElementById('start-action').textContent === 'click to start');
+    await page.click('#start');
+}
+
+const titleTime = (page) => page.evaluate(() => window.tvTitleTime());
+
+// Waits for a title time beyond `ms`; resolves to it.
+function timeBeyond(page, ms, timeout = 60000) {
+    return waitFor(page, `the show time did not pass ${ms} ms`, (after) => {
+        const time = window.tvTitleTime();
+        return time !== null && time > after ? time : null;
+    }, ms, timeout);
+}
+
+// What the program mixes from now on: every sample it hands the page's sound queue
+// (Module.tvAudio.write, which page.js holds as `audio`), kept until takeMixed.
+async function tapMixed(page) {
+    await page.evaluate(() => {
+        if (typeof audio === 'undefined' || !audio) throw new Error('the page has no sound queue');
+        const write = audio.write;
+        window.tvMixed = { write, chunks: [], frames: 0 };
+        audio.write = (samples, count) => {
+            window.tvMixed.chunks.push(Int16Array.from(samples.subarray(0, count * 2)));
+            window.tvMixed.frames += count;
+            write(samples, count);
+        };
+    });
+}
+
+// The frames mixed since the tap began; waits for `frames` of them.
+const mixedFrames = (page) => page.evaluate(() => window.tvMixed.frames);
+const waitMixed = (page, frames) => waitFor(page, `the show did not mix ${frames} frames of sound`,
+                                            (least) => window.tvMixed.frames >= least, frames);
+
+// Ends the tap; resolves to what was mixed, 16-bit stereo at 44100 Hz as a Buffer.
+async function takeMixed(page) {
+    const text = await page.evaluate(() => {
+        audio.write = window.tvMixed.write;
+        let text = '';
+        for (const chunk of window.tvMixed.chunks) {
+            const bytes = new Uint8Array(chunk.buffer);
+            for (let i = 0; i < bytes.length; i += 8192) {
+                text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+            }
+        }
+        return btoa(text);
+    });
+    return Buffer.from(text, 'base64');
+}
+
+module.exports = {
+    serve, launch, startScreen, showTimeIn, openPage, check, waitFor, clickStart, titleTime,
+    timeBeyond, tapMixed, mixedFrames, waitMixed, takeMixed,
+};

@@ -1,8 +1,9 @@
 // Browser backend: the sound goes to an AudioWorklet on the browser's audio thread, which
-// plays from a queue of its own. The program fills that queue once a loop turn on the main
-// thread, so the queue must outlast the slowest frame: it starts at a quarter second and
-// grows with the frames seen, never shrinking (the music's resync reads the deepest queue
-// as the usual one). The device's delay is the AudioContext's own report.
+// plays from a queue of its own. The program fills that queue on the main thread, at every
+// loop turn and through the waits for the browser's frames, so the queue must outlast the
+// longest stretch of the program's own work: it starts at a quarter second and grows with
+// the stretches seen, never shrinking (the music's resync reads the deepest queue as the
+// usual one). The device's delay is the AudioContext's own report.
 #include <emscripten.h>
 
 #include <algorithm>

@@ -15,9 +15,8 @@ namespace {
 
 constexpr uint32_t rate = 44100;
 constexpr uint32_t chunkFrames = 1024;            // one fill, as a desktop device buffer
-constexpr uint32_t firstDepthFrames = rate / 4;   // before any frame has been timed
+constexpr uint32_t firstDepthFrames = rate / 4;   // the least: a quick set-up, quick frames
 constexpr uint32_t deepestFrames = rate * 3 / 2;  // a show at under one frame a second starves
-constexpr int untimedTurns = 10;                  // the start's turns load and upload, not play
 
 struct WebAudio {
     AudioFill fill = nullptr;
@@ -25,7 +24,6 @@ struct WebAudio {
     uint32_t depth = firstDepthFrames;
     uint32_t aheadOfChunk = 0;  // frames queued before the chunk being filled, delay included
     double lastTurnMs = 0.0;
-    int turns = 0;
 };
 WebAudio audio;
 
@@ -46,16 +44,17 @@ void FillChunk(uint32_t frames) {
     audio.aheadOfChunk += frames;
 }
 
-// The queue must hold more than a frame's time: a quarter more than the slowest turn seen,
-// and a fill.
+// The queue must hold more than the longest stretch between two fills: a quarter more, and
+// a fill. The first stretch is the set-up's, from the canvas's context on. It holds a seek's
+// replay, which waits on the browser's drawing as the frames after it will, and after which
+// the music plays at once, with no stretch of its own timed yet.
 void GrowDepth() {
     const double now = emscripten_get_now();
-    if (++audio.turns > untimedTurns) {
-        const double turnFrames = (now - audio.lastTurnMs) * rate / 1000.0;
-        const auto wanted = static_cast<uint32_t>(std::min<double>(deepestFrames,
-                                                                   turnFrames * 1.25 + chunkFrames));
-        audio.depth = std::max(audio.depth, wanted);
-    }
+    const double since = audio.lastTurnMs > 0.0 ? audio.lastTurnMs : web.windowMadeMs;
+    const double stretchFrames = (now - since) * rate / 1000.0;
+    const auto wanted = static_cast<uint32_t>(
+        std::min<double>(deepestFrames, stretchFrames * 1.25 + chunkFrames));
+    audio.depth = std::max(audio.depth, wanted);
     audio.lastTurnMs = now;
 }
 

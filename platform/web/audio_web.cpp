@@ -14,13 +14,13 @@
 namespace {
 
 constexpr uint32_t rate = 44100;
-constexpr uint32_t chunkFrames = 1024;            // one fill, as a desktop device buffer
+constexpr uint32_t chunkFrames = 1024;            // a top-up's last fill, as a desktop buffer
 constexpr uint32_t firstDepthFrames = rate / 4;   // the least: a quick set-up, quick frames
 constexpr uint32_t deepestFrames = rate * 3 / 2;  // a show at under one frame a second starves
 
 struct WebAudio {
     AudioFill fill = nullptr;
-    std::vector<int16_t> chunk = std::vector<int16_t>(chunkFrames * 2);
+    std::vector<int16_t> chunk = std::vector<int16_t>(deepestFrames * 2);  // the largest fill
     uint32_t depth = firstDepthFrames;
     uint32_t aheadOfChunk = 0;  // frames queued before the chunk being filled, delay included
     double lastTurnMs = 0.0;
@@ -70,7 +70,11 @@ bool OpenAudioOutput(AudioFill fill, std::string& problem) {
 }
 
 // Fills so that every top-up ends with a whole chunk behind exactly depth − chunk frames:
-// the last fill of each turn sees the same queue, the one the resync takes as usual.
+// the last fill of each turn sees the same queue, the one the resync takes as usual. A deep
+// top-up (the first, or after a drop) starts with a chunk of its own, handed over at once,
+// as the resync may place the music by it; what lies between is one fill, however long, as
+// the queue drains while a top-up runs, which readings taken chunk by chunk would show the
+// resync as a drift.
 void PumpAudio() {
     if (!audio.fill) return;
     GrowDepth();
@@ -78,8 +82,11 @@ void PumpAudio() {
     if (queued + chunkFrames > audio.depth) return;
     const uint32_t need = audio.depth - queued;
     audio.aheadOfChunk = queued + static_cast<uint32_t>(std::max(0, PageAudioDelay()));
-    if (need % chunkFrames) FillChunk(need % chunkFrames);
-    for (uint32_t left = need / chunkFrames; left > 0; --left) FillChunk(chunkFrames);
+    const uint32_t head = std::min(chunkFrames, need - chunkFrames);
+    const uint32_t between = need - chunkFrames - head;
+    if (head > 0) FillChunk(head);
+    if (between > 0) FillChunk(between);
+    FillChunk(chunkFrames);
 }
 
 // Everything runs on the main thread: the fill happens only where the program calls it.

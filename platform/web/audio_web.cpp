@@ -3,10 +3,11 @@
 // loop turn and through the waits for the browser's frames, so the queue must outlast the
 // longest stretch of the program's own work: it starts at a quarter second and grows with
 // the stretches seen, never shrinking (the music's resync reads the deepest queue as the
-// usual one). The device's delay is the AudioContext's own report.
+// usual one). The device's delay is the AudioContext's own report, steadied.
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/web/web_backend.h"
@@ -17,12 +18,16 @@ constexpr uint32_t rate = 44100;
 constexpr uint32_t chunkFrames = 1024;            // a top-up's last fill, as a desktop buffer
 constexpr uint32_t firstDepthFrames = rate / 4;   // the least: a quick set-up, quick frames
 constexpr uint32_t deepestFrames = rate * 3 / 2;  // a show at under one frame a second starves
+constexpr size_t delayReports = 21;               // about a second of top-ups
 
 struct WebAudio {
     AudioFill fill = nullptr;
     std::vector<int16_t> chunk = std::vector<int16_t>(deepestFrames * 2);  // the largest fill
     uint32_t depth = firstDepthFrames;
     uint32_t aheadOfChunk = 0;  // frames queued before the chunk being filled, delay included
+    std::array<uint32_t, delayReports> delays{};  // the last reports, oldest overwritten
+    size_t delaysRead = 0;
+    uint32_t delay = 0;
     double lastTurnMs = 0.0;
 };
 WebAudio audio;
@@ -37,6 +42,19 @@ EM_JS(void, PageAudioWrite, (const int16_t* frames, int count), {
     Module.tvAudio.write(HEAP16.subarray(frames >> 1, (frames >> 1) + count * 2), count);
 });
 EM_JS(int, PageAudioDrop, (), { return Module.tvAudio.drop(); });
+
+// The output's delay: the largest median of the last reports so far. The context's report
+// wanders by tens of milliseconds from one read to the next, with a lone spike now and then,
+// and the resync reads no queue below the deepest it has seen: the delay must not fall.
+uint32_t OutputDelay() {
+    const auto report = static_cast<uint32_t>(std::max(0, PageAudioDelay()));
+    audio.delays[audio.delaysRead++ % delayReports] = report;
+    std::array<uint32_t, delayReports> sorted = audio.delays;
+    const size_t count = std::min(audio.delaysRead, delayReports);
+    std::nth_element(sorted.begin(), sorted.begin() + count / 2, sorted.begin() + count);
+    audio.delay = std::max(audio.delay, sorted[count / 2]);
+    return audio.delay;
+}
 
 void FillChunk(uint32_t frames) {
     audio.fill(audio.chunk.data(), frames);
@@ -81,7 +99,7 @@ void PumpAudio() {
     const auto queued = static_cast<uint32_t>(std::max(0, PageAudioQueued()));
     if (queued + chunkFrames > audio.depth) return;
     const uint32_t need = audio.depth - queued;
-    audio.aheadOfChunk = queued + static_cast<uint32_t>(std::max(0, PageAudioDelay()));
+    audio.aheadOfChunk = queued + OutputDelay();
     const uint32_t head = std::min(chunkFrames, need - chunkFrames);
     const uint32_t between = need - chunkFrames - head;
     if (head > 0) FillChunk(head);

@@ -101,6 +101,9 @@ void SoundtrackPlay(SoundSample* sample) {
 
 void SoundtrackPlayFrom(SoundSample* sample, uint32_t frame, double startMs) {
     Locked([&] {
+        // What the device holds was mixed before the music (silence, or a beep's end): a
+        // device that queues far ahead (a browser's) would hold the music back by it.
+        DropQueuedAudio();
         MixerPlay(mixer, sample);
         MixerSetPosition(mixer, frame);
         musicStartKnown = true;

@@ -1,11 +1,13 @@
 // Browser backend: the sound goes to an AudioWorklet on the browser's audio thread, which
-// plays from a queue of its own. The program fills that queue once a loop turn on the main
-// thread, so the queue must outlast the slowest frame: it starts at a quarter second and
-// grows with the frames seen, never shrinking (the music's resync reads the deepest queue
-// as the usual one). The device's delay is the AudioContext's own report.
+// plays from a queue of its own. The program fills that queue on the main thread, at every
+// loop turn and through the waits for the browser's frames, so the queue must outlast the
+// longest stretch of the program's own work: it starts at a quarter second and grows with
+// the stretches seen, never shrinking (the music's resync reads the deepest queue as the
+// usual one). The device's delay is the AudioContext's own report, steadied.
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/web/web_backend.h"
@@ -13,18 +15,20 @@
 namespace {
 
 constexpr uint32_t rate = 44100;
-constexpr uint32_t chunkFrames = 1024;            // one fill, as a desktop device buffer
-constexpr uint32_t firstDepthFrames = rate / 4;   // before any frame has been timed
+constexpr uint32_t chunkFrames = 1024;            // a top-up's last fill, as a desktop buffer
+constexpr uint32_t firstDepthFrames = rate / 4;   // the least: a quick set-up, quick frames
 constexpr uint32_t deepestFrames = rate * 3 / 2;  // a show at under one frame a second starves
-constexpr int untimedTurns = 10;                  // the start's turns load and upload, not play
+constexpr size_t delayReports = 21;               // about a second of top-ups
 
 struct WebAudio {
     AudioFill fill = nullptr;
-    std::vector<int16_t> chunk = std::vector<int16_t>(chunkFrames * 2);
+    std::vector<int16_t> chunk = std::vector<int16_t>(deepestFrames * 2);  // the largest fill
     uint32_t depth = firstDepthFrames;
     uint32_t aheadOfChunk = 0;  // frames queued before the chunk being filled, delay included
+    std::array<uint32_t, delayReports> delays{};  // the last reports, oldest overwritten
+    size_t delaysRead = 0;
+    uint32_t delay = 0;
     double lastTurnMs = 0.0;
-    int turns = 0;
 };
 WebAudio audio;
 
@@ -39,22 +43,36 @@ EM_JS(void, PageAudioWrite, (const int16_t* frames, int count), {
 });
 EM_JS(int, PageAudioDrop, (), { return Module.tvAudio.drop(); });
 
+// The output's delay: the largest median of the last reports so far. The context's report
+// wanders by tens of milliseconds from one read to the next, with a lone spike now and then,
+// and the resync reads no queue below the deepest it has seen: the delay must not fall.
+uint32_t OutputDelay() {
+    const auto report = static_cast<uint32_t>(std::max(0, PageAudioDelay()));
+    audio.delays[audio.delaysRead++ % delayReports] = report;
+    std::array<uint32_t, delayReports> sorted = audio.delays;
+    const size_t count = std::min(audio.delaysRead, delayReports);
+    std::nth_element(sorted.begin(), sorted.begin() + count / 2, sorted.begin() + count);
+    audio.delay = std::max(audio.delay, sorted[count / 2]);
+    return audio.delay;
+}
+
 void FillChunk(uint32_t frames) {
     audio.fill(audio.chunk.data(), frames);
     PageAudioWrite(audio.chunk.data(), static_cast<int>(frames));
     audio.aheadOfChunk += frames;
 }
 
-// The queue must hold more than a frame's time: a quarter more than the slowest turn seen,
-// and a fill.
+// The queue must hold more than the longest stretch between two fills: a quarter more, and
+// a fill. The first stretch is the set-up's, from the canvas's context on. It holds a seek's
+// replay, which waits on the browser's drawing as the frames after it will, and after which
+// the music plays at once, with no stretch of its own timed yet.
 void GrowDepth() {
     const double now = emscripten_get_now();
-    if (++audio.turns > untimedTurns) {
-        const double turnFrames = (now - audio.lastTurnMs) * rate / 1000.0;
-        const auto wanted = static_cast<uint32_t>(std::min<double>(deepestFrames,
-                                                                   turnFrames * 1.25 + chunkFrames));
-        audio.depth = std::max(audio.depth, wanted);
-    }
+    const double since = audio.lastTurnMs > 0.0 ? audio.lastTurnMs : web.windowMadeMs;
+    const double stretchFrames = (now - since) * rate / 1000.0;
+    const auto wanted = static_cast<uint32_t>(
+        std::min<double>(deepestFrames, stretchFrames * 1.25 + chunkFrames));
+    audio.depth = std::max(audio.depth, wanted);
     audio.lastTurnMs = now;
 }
 
@@ -70,16 +88,23 @@ bool OpenAudioOutput(AudioFill fill, std::string& problem) {
 }
 
 // Fills so that every top-up ends with a whole chunk behind exactly depth − chunk frames:
-// the last fill of each turn sees the same queue, the one the resync takes as usual.
+// the last fill of each turn sees the same queue, the one the resync takes as usual. A deep
+// top-up (the first, or after a drop) starts with a chunk of its own, handed over at once,
+// as the resync may place the music by it; what lies between is one fill, however long, as
+// the queue drains while a top-up runs, which readings taken chunk by chunk would show the
+// resync as a drift.
 void PumpAudio() {
     if (!audio.fill) return;
     GrowDepth();
     const auto queued = static_cast<uint32_t>(std::max(0, PageAudioQueued()));
     if (queued + chunkFrames > audio.depth) return;
     const uint32_t need = audio.depth - queued;
-    audio.aheadOfChunk = queued + static_cast<uint32_t>(std::max(0, PageAudioDelay()));
-    if (need % chunkFrames) FillChunk(need % chunkFrames);
-    for (uint32_t left = need / chunkFrames; left > 0; --left) FillChunk(chunkFrames);
+    audio.aheadOfChunk = queued + OutputDelay();
+    const uint32_t head = std::min(chunkFrames, need - chunkFrames);
+    const uint32_t between = need - chunkFrames - head;
+    if (head > 0) FillChunk(head);
+    if (between > 0) FillChunk(between);
+    FillChunk(chunkFrames);
 }
 
 // Everything runs on the main thread: the fill happens only where the program calls it.

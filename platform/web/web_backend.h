@@ -11,12 +11,14 @@
 struct WebBackend {
     PlatformDesc desc;
     bool windowMade = false;
+    double windowMadeMs = 0.0;  // when the canvas got its context: the set-up's turn starts
     bool quitPosted = false;
 };
 extern WebBackend web;
 
-// Tops the sound device's queue up to its depth; once a loop turn, from the frame loop's
-// swap and the editor's loop, just before the work of the next frame.
+// Tops the sound device's queue up to its depth: once a loop turn, from the frame loop's
+// swap and the editor's loop, just before the work of the next frame, and while they wait
+// for the browser's frame.
 void PumpAudio();
 // Hands the browser the frame drawn so far and waits for its next one.
 void WaitForBrowserFrame();

@@ -29,9 +29,19 @@ EM_JS(void, SetPageTitle, (const char* title), { document.title = UTF8ToString(t
 EM_JS(void, ShowPageMessage, (const char* text, int fatal), {
     Module.tvPage.say(UTF8ToString(text), fatal !== 0);
 });
-EM_ASYNC_JS(void, AwaitAnimationFrame, (), {
-    await new Promise(resolve => requestAnimationFrame(resolve));
+// 1 when the browser's next frame has come, 0 when `ms` passed first. The request outlives
+// a timeout, and a frame that came with one is told at the next call.
+EM_ASYNC_JS(int, AwaitAnimationFrameFor, (int ms), {
+    if (!Module.tvFrame) {
+        Module.tvFrame = new Promise(resolve => requestAnimationFrame(() => resolve(1)));
+    }
+    const timeout = new Promise(resolve => setTimeout(resolve, ms, 0));
+    const came = await Promise.race([Module.tvFrame, timeout]);
+    if (came) Module.tvFrame = null;
+    return came;
 });
+// Well inside the sound queue's first quarter second, with a late timer's lag.
+constexpr int pumpEveryMs = 50;
 
 void GatherPageKeys() {
     for (int key = TakePageKey(); key >= 0; key = TakePageKey()) {
@@ -89,6 +99,7 @@ int CreateDemoWindow(DisplayMode& mode) {
     emscripten_webgl_make_context_current(context);
     emscripten_set_canvas_element_size("#canvas", mode.width, mode.height);
     web.windowMade = true;
+    web.windowMadeMs = emscripten_get_now();
     return 1;
 }
 
@@ -96,8 +107,11 @@ const char* DemoWindowError() { return windowError; }
 
 void SetWindowTitle(const std::wstring& title) { SetPageTitle(Narrow(title).c_str()); }
 
+// Drawing a frame may keep the browser far longer than the program's own work on it (most
+// of a second on a software renderer), while the main thread idles: the sound is topped up
+// through that wait too, so that its queue need outlast only the work.
 void WaitForBrowserFrame() {
-    AwaitAnimationFrame();
+    while (!AwaitAnimationFrameFor(pumpEveryMs)) PumpAudio();
     PumpAudio();
 }
 

@@ -274,5 +274,62 @@ judge_marks() {
     "$E2E_JUDGE" marks "$name" "$E2E_TMP/$name.marks" "$@"
 }
 
+# watch_length FILE: until killed, lines of "wall-µs bytes": the recording's length, and the
+# wall clock right after reading it.
+watch_length() {
+    local bytes
+    while :; do
+        bytes=$(stat -c %s "$1" 2> /dev/null) || bytes=0
+        echo "${EPOCHREALTIME/./} $bytes"
+        sleep 0.01
+    done
+}
+# placing NAME: "SHIFT ZERO": the recording's time plus SHIFT is show time (ms); the show
+# clock's zero on the wall clock (ms), from NAME.length (watch_length) and NAME.titles
+# ("wall-µs show-ms" lines as the title changed).
+placing() { "$E2E_JUDGE" place "$E2E_TMP/$1.length" "$E2E_TMP/$1.titles" || fail "no show time in the title ($1)"; }
+
+# tone_at NAME SHOW-MS: the tone's frequency in NAME.raw from that show time: the median of
+# five 100 ms stretches 150 ms apart, so that a move of the music (a crossfade) in one of
+# them does not count.
+tone_at() {
+    local shift k
+    read -r shift _ <<< "$(placing "$1")"
+    for k in 0 1 2 3 4; do
+        sound_stat frequency "$E2E_TMP/$1.raw" "$(decimal "($2 + 150 * $k - $shift) / 1000" 3)" 0.1
+    done | sort -g | sed -n 3p
+}
+# near VALUE EXPECTED PERCENT
+near() { [ -n "$1" ] && holds "$1 >= $2 * (1 - $3 / 100) && $1 <= $2 * (1 + $3 / 100)"; }
+
+# judge_start NAME DELAY BOUND: the position track heard from the start (NAME.raw, placed by
+# NAME.length and NAME.titles): silence until 4 s on the opening's own clock, which starts
+# at the first frame drawn after the set-up; then the track, begun by the first frame past
+# 4 s and heard from it on, within DELAY ms (a frame's change to its sound) and a margin; each
+# second's mark within BOUND ms of its place on that clock; the tone at its own pitch.
+judge_start() {
+    local shift started freq
+    read -r shift _ <<< "$(placing "$1")"
+    started=$("$E2E_JUDGE" music-start "$E2E_TMP/$1.raw" "$shift" "$E2E_TMP/$1.titles" "$2") \
+        || fail "the music did not start with its frame"
+    judge_marks "$1" "$E2E_TMP/$1.raw" --zero "show:$started:$shift" --from 1 --through 4 --bound "$3" \
+        || fail "the music is not in step from the start"
+    freq=$(tone_at "$1" $((started + 2150)))
+    echo "from the start: second 2 of the track sounds at $freq Hz"
+    near "$freq" 220 3 || fail "the track is not at its own pitch: $freq Hz for 220"
+}
+# judge_from_95 NAME BOUND: the position track heard after a seek to 95 s: from its 91st
+# second, each mark within BOUND ms of its place. A seek replays the frames at 60 a second:
+# the opening's clock starts at the second, and the music with the frame at 4033.3 ms.
+judge_from_95() {
+    local shift freq
+    read -r shift _ <<< "$(placing "$1")"
+    judge_marks "$1" "$E2E_TMP/$1.raw" --zero "show:4033.3:$shift" --from 92 --through 94 --bound "$2" \
+        || fail "the music is not in step from 95 s"
+    freq=$(tone_at "$1" 95300)
+    echo "--from 95: the music begins at about $freq Hz"
+    near "$freq" 1110 3 || fail "--from 95 plays $freq Hz, not the track's second 91 (1110 Hz)"
+}
+
 # show_moves: how often the test build moved the music, from what it said at exit.
 show_moves() { sed -n 's/^resync: \([0-9]*\) moves.*/\1/p' "$SHOW_STDERR" | grep .; }

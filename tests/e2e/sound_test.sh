@@ -28,16 +28,6 @@ if [ "$BUILD" = windows ]; then
     bound=150  # ms: Wine's waveOut hides up to 80 ms of a stream's delay, and a stall's loss
 fi
 
-# watch_length FILE: until killed, lines of "wall-µs bytes": the recording's length, and the
-# wall clock right after reading it.
-watch_length() {
-    local bytes
-    while :; do
-        bytes=$(stat -c %s "$1" 2> /dev/null) || bytes=0
-        echo "${EPOCHREALTIME/./} $bytes"
-        sleep 0.01
-    done
-}
 # watch_title_times: until killed, a line "wall-µs show-ms" whenever the title's show time
 # changes, the wall clock taken right after reading it. SDL hands a title to the X server at
 # once; Wine only when the window's thread next looks at its messages, a frame or two late,
@@ -74,23 +64,6 @@ end_watch() {
     wait "${WATCH_PIDS[@]}" 2> /dev/null || true
     record_stop
 }
-# placing NAME: "SHIFT ZERO": the recording's time plus SHIFT is show time (ms); the show
-# clock's zero on the wall clock (ms).
-placing() { "$E2E_JUDGE" place "$E2E_TMP/$1.length" "$E2E_TMP/$1.titles" || fail "no show time in the title ($1)"; }
-
-# tone_at NAME SHOW-MS: the tone's frequency from that show time: the median of five 100 ms
-# stretches 150 ms apart, so that a move of the music (a crossfade) in one of them does not
-# count.
-tone_at() {
-    local shift k
-    read -r shift _ <<< "$(placing "$1")"
-    for k in 0 1 2 3 4; do
-        sound_stat frequency "$E2E_TMP/$1.raw" "$(decimal "($2 + 150 * $k - $shift) / 1000" 3)" 0.1
-    done | sort -g | sed -n 3p
-}
-# near VALUE EXPECTED PERCENT
-near() { [ -n "$1" ] && holds "$1 >= $2 * (1 - $3 / 100) && $1 <= $2 * (1 + $3 / 100)"; }
-
 # From the start: silence, then the track, on the opening's own clock at 4 s. That clock
 # starts at the first frame drawn after the set-up, whose show time the title tells; the
 # music starts with the first frame past 4 s on it.
@@ -100,28 +73,14 @@ focus_show
 escape_ends_show 20 "(from the start)"
 end_watch
 grep -q "cannot play" "$SHOW_STDERR" && fail "the track was refused"
-read -r shift _ <<< "$(placing start)"
-started=$("$E2E_JUDGE" music-start "$E2E_TMP/start.raw" "$shift" "$E2E_TMP/start.titles" "$delay") \
-    || fail "the music did not start with its frame"
-judge_marks start "$E2E_TMP/start.raw" --zero "show:$started:$shift" --from 1 --through 4 --bound "$bound" \
-    || fail "the music is not in step from the start"
-freq=$(tone_at start $((started + 2150)))
-echo "from the start: second 2 of the track sounds at $freq Hz"
-near "$freq" 220 3 || fail "the track is not at its own pitch: $freq Hz for 220"
+judge_start start "$delay" "$bound"
 
 # --from 95: the track from its 91st second; then the editor's beep.
 begin from95 --from 95
 wait_until 60 time_beyond 98500 || fail "--from 95 did not reach 98.5 s: '$(window_title)'"
 open_editor 30
 end_watch
-# A seek replays the frames at 60 a second: the opening's clock starts at the second, and
-# the music with the frame at 4033.3 ms.
-read -r shift _ <<< "$(placing from95)"
-judge_marks from95 "$E2E_TMP/from95.raw" --zero "show:4033.3:$shift" --from 92 --through 94 --bound "$bound" \
-    || fail "the music is not in step from 95 s"
-freq=$(tone_at from95 95300)
-echo "--from 95: the music begins at about $freq Hz"
-near "$freq" 1110 3 || fail "--from 95 plays $freq Hz, not the track's second 91 (1110 Hz)"
+judge_from_95 from95 "$bound"
 
 # The music is paused: a fresh recording holds nothing but the beep.
 sleep 1

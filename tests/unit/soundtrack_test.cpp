@@ -1,6 +1,6 @@
 // The soundtrack's calls as the show makes them: the music starts, from its beginning or
 // from where a seek puts it, in one locked step, so that the audio thread cannot play a
-// buffer between starting and placing it.
+// buffer between starting and placing it, and what the device held before it is dropped.
 #include <gtest/gtest.h>
 
 #include "host/demo_host.h"
@@ -18,11 +18,14 @@ TEST(Soundtrack, TheMusicStartsInOneLockedStep) {
     demoHost.soundSample = &music;
     for (uint32_t frame : {0u, 300u}) {
         SoundtrackSetPosition(999);  // where an earlier play left it
-        const int before = fake.audioLocks;
+        fake.audioQueued = 11025;    // silence queued ahead of the music
+        const int before = fake.audioLocks, drops = fake.audioDrops;
         StartShowMusic(4016.0, frame);
         EXPECT_EQ(fake.audioLocks - before, 1) << "from frame " << frame;
+        EXPECT_EQ(fake.audioDrops - drops, 1) << "from frame " << frame;
+        EXPECT_EQ(fake.audioQueued, 0u);
         EXPECT_EQ(SoundtrackMixer().sample, &music);
-        EXPECT_EQ(SoundtrackMixer().position, frame);
+        EXPECT_EQ(SoundtrackMixer().position, frame);  // nothing taken back: it was not music
         EXPECT_FALSE(SoundtrackMixer().paused);
     }
     demoHost = DemoHost();
@@ -37,6 +40,7 @@ TEST(Soundtrack, MusicDroppedAtAPauseIsTakenBack) {
     music.pcm.assign(2 * 50000, 5);
     demoHost.soundSample = &music;
     StartShowMusic(4000.0, 0);
+    fake.audioDrops = 0;  // the start's own drop is the test above's
     SoundtrackSetPosition(30000);
     fake.audioQueued = 12000;
     SoundtrackSetPaused(1);

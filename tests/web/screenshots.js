@@ -6,7 +6,7 @@
 'use strict';
 
 const path = require('path');
-const { launch, startScreen, titleTime } = require('./browser.js');
+const { launch, startScreen, showTimeIn } = require('./browser.js');
 
 const scenes = [['opening', 20], ['tunnel', 79], ['gem', 115], ['white', 135],
                 ['galaxy', 173], ['outro', 192]];
@@ -27,7 +27,7 @@ async function main() {
         for (const [name, from] of scenes) {
             const moment = await started(browser, `${url}index.html?from=${from}`);
             await moment.click('#start');
-            await moment.waitForFunction(`(${titleTime})(document.title) > ${from * 1000 + 1000}`,
+            await moment.waitForFunction(`(${showTimeIn})(document.title) > ${from * 1000 + 1000}`,
                                          null, { timeout: 120000, polling: 100 });
             await moment.screenshot({ path: path.join(out, `web-${name}.png`) });
             if (name === 'opening') {

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# What the page plays in Chromium, heard through a private PulseAudio null sink (paced in
+# real time, as a sound card is) and placed on the show's clock, as the desktop sound test
+# places the desktop build's. The position track is served as the show's own. Checked:
+#   - from the start: silence until 4 s on the opening's own clock, then the track, each
+#     second's mark in step, the tone at its own pitch;
+#   - ?from=95: the track from its 91st second, in step likewise.
+# The recording is placed on the show's clock by the wall clock: the recording's length read
+# as it grows, and the show time of each title the program sets, read in the page.
+#   WEB_BUILD: the web build's folder; WEB_TESTS: tests/web, with its node_modules.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+web=${WEB_BUILD:?} tests=${WEB_TESTS:?}
+start_display
+start_pulse
+make_position_track 205 "$E2E_TMP/run"
+track=$E2E_TMP/run/$SHOW_TRACK
+
+delay=150  # ms from a frame's change to its sound: the frame's work, the next top-up, the output
+bound=60   # ms, as for the desktop build: the music's 40 and a frame's 17; the placing's few
+
+# play_page NAME FROM-S UNTIL-MS: records the sink into NAME.raw while the page plays from
+# FROM-S (0: the start) until its show time passes UNTIL-MS, with the recording's length in
+# NAME.length and the title's show times in NAME.titles.
+play_page() {
+    local watch status=0
+    record_start "$E2E_TMP/$1.raw"
+    watch_length "$E2E_TMP/$1.raw" > "$E2E_TMP/$1.length" &
+    watch=$!
+    E2E_PIDS+=("$watch")
+    # Without NODE_OPTIONS: the web build's --no-experimental-fetch breaks playwright.
+    env -u NODE_OPTIONS node "$tests/sound.js" "$web" "$track" "$SHOW_CAPTION" "$2" "$3" \
+        > "$E2E_TMP/$1.titles" || status=$?
+    kill "$watch" 2> /dev/null || true
+    wait "$watch" 2> /dev/null || true
+    record_stop
+    [ "$status" = 0 ] || fail "the page did not play ($1)"
+}
+
+# Until the mark of track second 4 (near 9.5 s) and the tone after it that tells its second
+# have been heard: the show ends a frame or two after the Escape.
+play_page start 0 10500
+judge_start start "$delay" "$bound"
+
+# Likewise through the mark of second 94, at 98 s.
+play_page from95 95 99000
+judge_from_95 from95 "$bound"
+echo "web sound test passed"

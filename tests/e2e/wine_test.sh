@@ -60,7 +60,14 @@ message_box() {
 has_message_box() { message_box > /dev/null; }
 start_show MESA_GL_VERSION_OVERRIDE=1.5 -- "$SHOW_BIN"
 wait_until 60 has_message_box || fail "no message box with an old OpenGL"
-xdotool key --window "$(message_box)" Return
+# A narrow window under the caption may be one Wine makes and drops while the box comes up:
+# the key goes to whichever is there, until the show has ended.
+answer_box() {
+    local box
+    box=$(message_box) && xdotool key --window "$box" Return 2> /dev/null
+    has_exited
+}
+wait_until 20 answer_box || fail "the show did not end after its message box was answered"
 expect_exit 20 1 "with an old OpenGL"
 grep -q "lacks OpenGL 2.0" "$SHOW_STDERR" || fail "no clear message with an old OpenGL"
 echo "wine test passed"

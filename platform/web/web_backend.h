@@ -10,9 +10,7 @@
 
 struct WebBackend {
     PlatformDesc desc;
-    bool windowMade = false;
     double windowMadeMs = 0.0;  // when the canvas got its context: the set-up's turn starts
-    bool quitPosted = false;
 };
 extern WebBackend web;
 

@@ -26,9 +26,6 @@ std::deque<QueuedMessage> messages;
 // when nothing is waiting.
 EM_JS(int, TakePageKey, (), { return Module.tvPage.takeKey(); });
 EM_JS(void, SetPageTitle, (const char* title), { document.title = UTF8ToString(title); });
-EM_JS(void, ShowPageMessage, (const char* text, int fatal), {
-    Module.tvPage.say(UTF8ToString(text), fatal !== 0);
-});
 // 1 when the browser's next frame has come, 0 when `ms` passed first. The request outlives
 // a timeout, and a frame that came with one is told at the next call.
 EM_ASYNC_JS(int, AwaitAnimationFrameFor, (int ms), {
@@ -98,7 +95,6 @@ int CreateDemoWindow(DisplayMode& mode) {
     }
     emscripten_webgl_make_context_current(context);
     emscripten_set_canvas_element_size("#canvas", mode.width, mode.height);
-    web.windowMade = true;
     web.windowMadeMs = emscripten_get_now();
     return 1;
 }
@@ -150,9 +146,7 @@ void PostDemoQuit() {
 
 uint32_t DemoTime() { return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now())); }
 
-void ReportFatal(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    ShowPageMessage(text.c_str(), 1);
-}
+// The page shows what the program writes on stderr as its message line.
+void ReportFatal(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 void ReportInfo(const std::string& text) { std::printf("%s", text.c_str()); }

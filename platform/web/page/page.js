@@ -71,11 +71,7 @@ const page = {
     momentsDone: null,
     running: false,
     takeKey: () => (page.keys.length ? page.keys.shift() : -1),
-    say(text, fatal) {
-        const line = $('message');
-        line.textContent = text;
-        if (fatal) line.dataset.fatal = '1';
-    },
+    say(text) { $('message').textContent = text; },
     showEnded(status) {
         page.running = false;
         if (audio) audio.drop();
@@ -171,7 +167,7 @@ function preload() {
         canvas,
         tvPage: page,
         print: (text) => console.log(text),
-        printErr: (text) => { console.warn(text); page.say(text, false); },
+        printErr: (text) => { console.warn(text); page.say(text); },
     }).then((module) => { module.tvPage = page; return module; });
     return program;
 }
@@ -227,7 +223,7 @@ if (noWebGl2()) {
     $('start-action').textContent = '';
     $('start').style.cursor = 'default';
     page.say('This browser offers no WebGL 2, which the show needs to draw: try a current ' +
-             'Chrome, Firefox or Safari, with hardware acceleration on.', true);
+             'Chrome, Firefox or Safari, with hardware acceleration on.');
 } else {
     const script = document.createElement('script');
     script.src = 'tollenvarine.js';

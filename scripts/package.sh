@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Makes the release packages of this checkout in dist/:
 #   tollenvarine-X.Y.Z-windows-x64.zip   Tollenvarine/ with the show, libmpg123-0.dll, a
-#                                         README.txt, the stand-in score in Data/ and the
-#                                         third-party licences (and libmpg123's source)
+#                                         README.txt, the stand-in score in Data/, the show's
+#                                         LICENSE.txt and the third-party licences (and
+#                                         libmpg123's source)
 #   tollenvarine-X.Y.Z-web.zip           tollenvarine/, the page for any static web server,
-#                                         with the stand-in score, a README.txt and the
-#                                         licences (and libmpg123's source)
+#                                         with the stand-in score, a README.txt, LICENSE.txt
+#                                         and the licences (and libmpg123's source)
 #   tollenvarine_X.Y.Z_amd64.deb          made by CPack (cmake/packaging.cmake)
 #   SHA256SUMS
 # Builds what is missing first (the release, Windows and web builds). Every time stamp is
@@ -42,6 +43,7 @@ mkdir -p "$folder/Data" "$folder/licences/libmpg123-source"
 cp "$exe" "$deps/bin/libmpg123-0.dll" "$folder/"
 sed -e "s/@PROJECT_VERSION@/$version/" -e 's/$/\r/' "$root/packaging/README-windows.txt" \
     > "$folder/README.txt"
+sed -e 's/$/\r/' "$root/LICENSE" > "$folder/LICENSE.txt"
 cp "$build/stand-in/Data/Brennwald_Spot.mp3" "$folder/Data/"
 cp "$deps"/share/licences/* "$folder/licences/"
 cp "$deps"/share/sources/mpg123/* "$folder/licences/libmpg123-source/"
@@ -66,6 +68,7 @@ mkdir -p "$page/licences/libmpg123-source"
 cp "$web"/{index.html,page.js,page.css,audio_worklet.js,tollenvarine.js,tollenvarine.wasm} \
     "$web/stand-in.mp3" "$page/"
 sed -e "s/@PROJECT_VERSION@/$version/" "$root/packaging/README-web.txt" > "$page/README.txt"
+cp "$root/LICENSE" "$page/LICENSE.txt"
 cp "$webDeps"/share/licences/* "$page/licences/"
 cp "$webDeps"/share/sources/mpg123/* "$page/licences/libmpg123-source/"
 cp /usr/share/doc/emscripten/copyright "$page/licences/emscripten.txt"

@@ -24,6 +24,17 @@
 #else
 #define TV_RODATA_SECTION ".section .rodata\n"
 #define TV_SIZES ""
+// Kept inside the shared library: only catalogue.cpp names the blob, so that its
+// addresses are fixed when the library is linked, not looked up at every start.
+#define TV_HIDDEN                               \
+    ".hidden tollenvarineAssetBlob\n"           \
+    ".hidden tollenvarineAssetFloats\n"         \
+    ".hidden tollenvarineAssetWords\n"          \
+    ".hidden tollenvarineAssetInts\n"           \
+    ".hidden tollenvarineAssetCaptions\n"
+#endif
+#ifndef TV_HIDDEN
+#define TV_HIDDEN ""
 #endif
 
 __asm__(TV_RODATA_SECTION
@@ -33,6 +44,7 @@ __asm__(TV_RODATA_SECTION
         ".globl tollenvarineAssetWords\n"
         ".globl tollenvarineAssetInts\n"
         ".globl tollenvarineAssetCaptions\n"
+        TV_HIDDEN
         "tollenvarineAssetBlob:\n"
         "tollenvarineAssetFloats:\n"
         "tollenvarineAssetWords:\n"

@@ -17,6 +17,9 @@ Bytes BakeMonitor();          // img800x469Rgba
 Bytes BakeOverlayPresents();  // img600x182Rgba
 Bytes BakeOverlayTitle();     // img561x413Rgba
 Bytes BakePanel(int which);   // img512x298RgbaA/B/C, which = 0, 1, 2
+// The application icon, size x size RGBA, top row first: the tunnel of the third panel on
+// its card, drawn at each size rather than scaled so that small icons keep their lines.
+Bytes BakeIcon(int size);
 
 // textures.cpp
 Bytes BakeGlowSprite();   // img128x128Rgba

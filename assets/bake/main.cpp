@@ -1,6 +1,7 @@
 // assets_bake OUTDIR: generates every array of the asset catalogue and writes
 // OUTDIR/assets.bin (all arrays, 16-byte aligned, in catalogue order) and
 // OUTDIR/asset_layout.inc (one X-macro line per asset: name, offsets, sizes, counts).
+// assets_bake --icons DIR: writes the application icon's files (see icons.h).
 // Deterministic: fixed seeds, no clock or environment in the output.
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <atomic>
 
 #include "assets.h"
+#include "icons.h"
 
 using namespace bake;
 
@@ -65,8 +67,13 @@ bool WriteFile(const std::string& path, const void* data, size_t n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) {
+        if (WriteIcons(argv[2])) return 0;
+        std::fprintf(stderr, "assets_bake: cannot write the icons into %s\n", argv[2]);
+        return 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: assets_bake OUTDIR\n");
+        std::fprintf(stderr, "usage: assets_bake OUTDIR | assets_bake --icons DIR\n");
         return 2;
     }
     std::string dir = argv[1];

@@ -32,11 +32,12 @@ void Card(Image& img) {
         }
 }
 
-void Glow(Image& img, Mask& lines, Rgb core, Rgb glow) {
+// unit: pixels per drawing unit; the halos keep a pixel or so at the icon's small sizes.
+void Glow(Image& img, Mask& lines, Rgb core, Rgb glow, double unit = 1.0) {
     Mask wide = lines;
-    Blur(wide, 5);
+    Blur(wide, std::max(5 * unit, 1.2));
     Mask mid = lines;
-    Blur(mid, 1.6);
+    Blur(mid, std::max(1.6 * unit, 0.6));
     AddMask(img, wide, 0, 0, glow, 0.7);
     AddMask(img, mid, 0, 0, glow, 0.6);
     AddMask(img, lines, 0, 0, core, 0.9);
@@ -77,30 +78,45 @@ void Globe(Image& img) {
     Glow(img, moon, Hex(0xffffff), Hex(0xff5a9a));
 }
 
-void Tunnel(Image& img) {
-    Mask lines(W, H);
-    const double vx = ArtX + 10, vy = ArtY * K - 8;
+// Where a line drawing goes: its centre (x in pixels, y in on-screen units, that is rows
+// times k), the pixels per drawing unit, and the rows' squeeze k.
+struct Place {
+    double x, y, unit, k;
+};
+constexpr Place panelArt{ArtX, ArtY * K, 1.0, K};
+
+// Strokes keep at least about half a pixel of width, so that a small icon keeps its lines.
+double StrokeHalfWidth(double w, double unit) { return std::max(w * unit, 0.45); }
+
+void Tunnel(Image& img, Place p) {
+    Mask lines(img.w, img.h);
+    auto toPixel = [&](Vec2 v) { return Vec2{v.x, v.y / p.k}; };
+    const double vx = p.x + 10 * p.unit, vy = p.y - 8 * p.unit;
     std::vector<std::array<Vec2, 4>> frames;
+    double lastS = 1e9;
     for (int i = 0; i < 9; ++i) {
         double s = 100.0 / (1.0 + i * 0.55);
-        double hw = s, hh = s * 0.78;
-        Vec2 c{ArtX + (vx - ArtX) * (1 - s / 100.0), ArtY * K + (vy - ArtY * K) * (1 - s / 100.0)};
+        // Frames closer than about two pixels to the last one would merge into a blur.
+        if ((lastS - s) * p.unit < 1.8) continue;
+        lastS = s;
+        double hw = s * p.unit, hh = s * 0.78 * p.unit;
+        Vec2 c{p.x + (vx - p.x) * (1 - s / 100.0), p.y + (vy - p.y) * (1 - s / 100.0)};
         std::array<Vec2, 4> f = {Vec2{c.x - hw, c.y - hh}, Vec2{c.x + hw, c.y - hh}, Vec2{c.x + hw, c.y + hh},
                                  Vec2{c.x - hw, c.y + hh}};
         double k = 1.0 - i * 0.08;
         for (int e = 0; e < 4; ++e)
-            StrokeSegment(lines, ToPixel(f[size_t(e)].x, f[size_t(e)].y),
-                          ToPixel(f[size_t((e + 1) % 4)].x, f[size_t((e + 1) % 4)].y), 0.8, K, k);
+            StrokeSegment(lines, toPixel(f[size_t(e)]), toPixel(f[size_t((e + 1) % 4)]),
+                          StrokeHalfWidth(0.8, p.unit), p.k, k);
         frames.push_back(f);
     }
     for (int e = 0; e < 4; ++e)
-        StrokeSegment(lines, ToPixel(frames[0][size_t(e)].x, frames[0][size_t(e)].y),
-                      ToPixel(frames.back()[size_t(e)].x, frames.back()[size_t(e)].y), 0.7, K, 0.8);
-    Glow(img, lines, Hex(0xbff4ff), Hex(0x2fb4ff));
+        StrokeSegment(lines, toPixel(frames[0][size_t(e)]), toPixel(frames.back()[size_t(e)]),
+                      StrokeHalfWidth(0.7, p.unit), p.k, 0.8);
+    Glow(img, lines, Hex(0xbff4ff), Hex(0x2fb4ff), p.unit);
     // The light at the end.
-    Mask end(W, H);
-    AddDot(end, ToPixel(vx, vy), 9, 1.0, K);
-    Glow(img, end, Hex(0xffffff), Hex(0x8fe4ff));
+    Mask end(img.w, img.h);
+    AddDot(end, toPixel({vx, vy}), std::max(9 * p.unit, 0.9), 1.0, p.k);
+    Glow(img, end, Hex(0xffffff), Hex(0x8fe4ff), p.unit);
 }
 
 void Galaxy(Image& img) {
@@ -182,11 +198,27 @@ Bytes BakePanel(int which) {
             Words(img, font, "Time", "Despite", true);
             break;
         default:
-            Tunnel(img);
+            Tunnel(img, panelArt);
             Words(img, font, "Tollenvarine", "Korvex 2011", false);
             break;
     }
     return ToBytes(img, 4, Hex(0x5fd8ff));
+}
+
+Bytes BakeIcon(int size) {
+    Image img(size, size);
+    const double n = size, unit = n / 260;  // the tunnel's outer frame spans 77 % of the icon
+    const double inset = std::max(1.5 * unit, 0.5), halfLine = std::max(0.9 * unit, 0.45);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double X = x + 0.5, Y = y + 0.5;
+            double sd = SdRoundBox(X, Y, n / 2, n / 2, n / 2 - n / 32, n / 2 - n / 32, n * 0.16);
+            Rgba& p = img.At(x, y);
+            Over(p, Mix(Hex(0x0a1c44), Hex(0x030814), Y / n), Coverage(sd));
+            Over(p, Hex(0x5fd8ff), Coverage(std::fabs(sd + inset) - halfLine));
+        }
+    Tunnel(img, Place{n / 2, n / 2 + 4 * unit, unit, 1.0});
+    return ToBytes(img, 4, Hex(0x0a1c44));
 }
 
 }  // namespace bake

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -371,6 +372,60 @@ TEST(AssetsBake, TwoRunsGiveTheSameBytesAsTheEmbeddedBlob) {
             EXPECT_EQ(std::memcmp(blobs[0].data() + off, ptr, n), 0);
         }
     }
+}
+
+// The icon's files: the same bytes from two runs, a PNG of each size, and an .ico whose
+// directory lists the Windows sizes in order, each entry pointing at that size's PNG.
+TEST(AssetsBake, IconsAreStableAndTheIcoHoldsEachSizesPng) {
+    namespace fs = std::filesystem;
+    fs::path base = fs::temp_directory_path() / ("tollenvarine-icons-" + std::to_string(::getpid()));
+    const int themeSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+    std::map<std::string, std::vector<char>> files[2];
+    for (int run = 0; run < 2; ++run) {
+        fs::path dir = base / std::to_string(run);
+        fs::create_directories(dir);
+        std::string cmd = std::string("\"") + TOLLENVARINE_BAKE_PATH + "\" --icons \"" + dir.string() + "\"";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        for (const auto& entry : fs::directory_iterator(dir))
+            files[run][entry.path().filename().string()] = ReadAll(entry.path());
+    }
+    fs::remove_all(base);
+    EXPECT_TRUE(files[0] == files[1]);
+    auto u16 = [](const std::vector<char>& b, size_t at) { return unsigned(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); };
+    auto u32 = [&](const std::vector<char>& b, size_t at) { return u16(b, at) | u16(b, at + 2) << 16; };
+    auto be32 = [](const std::vector<char>& b, size_t at) {
+        return unsigned(uint8_t(b[at]) << 24 | uint8_t(b[at + 1]) << 16 | uint8_t(b[at + 2]) << 8 | uint8_t(b[at + 3]));
+    };
+    for (int size : themeSizes) {
+        const std::vector<char>& png = files[0]["tollenvarine-" + std::to_string(size) + ".png"];
+        ASSERT_GT(png.size(), 24u) << size;
+        EXPECT_EQ(std::string(png.data() + 1, 3), "PNG");
+        EXPECT_EQ(be32(png, 16), unsigned(size));  // IHDR: width, height
+        EXPECT_EQ(be32(png, 20), unsigned(size));
+    }
+    const std::vector<char>& ico = files[0]["tollenvarine.ico"];
+    const int icoSizes[] = {16, 24, 32, 48, 64, 128, 256};
+    ASSERT_GE(ico.size(), 6u + 16 * std::size(icoSizes));
+    EXPECT_EQ(u16(ico, 0), 0u);
+    EXPECT_EQ(u16(ico, 2), 1u);  // an icon, not a cursor
+    ASSERT_EQ(u16(ico, 4), std::size(icoSizes));
+    size_t end = 6 + 16 * std::size(icoSizes);
+    for (size_t i = 0; i < std::size(icoSizes); ++i) {
+        size_t at = 6 + 16 * i;
+        int size = icoSizes[i];
+        SCOPED_TRACE(size);
+        EXPECT_EQ(uint8_t(ico[at]), size % 256);  // 0 stands for 256
+        EXPECT_EQ(uint8_t(ico[at + 1]), size % 256);
+        EXPECT_EQ(u16(ico, at + 6), 32u);
+        const std::vector<char>& png = files[0]["tollenvarine-" + std::to_string(size) + ".png"];
+        size_t length = u32(ico, at + 8), offset = u32(ico, at + 12);
+        EXPECT_EQ(offset, end);  // packed in the directory's order
+        ASSERT_EQ(length, png.size());
+        ASSERT_LE(offset + length, ico.size());
+        EXPECT_TRUE(std::equal(png.begin(), png.end(), ico.begin() + std::ptrdiff_t(offset)));
+        end = offset + length;
+    }
+    EXPECT_EQ(end, ico.size());
 }
 #endif
 

@@ -113,7 +113,10 @@ mkdir -p "$work/mpg123-build"
     make -j2 src/libmpg123/libmpg123.la) >> "$log" 2>&1
 mkdir -p "$stage/bin"
 cp "$work/mpg123-build/src/libmpg123/.libs/libmpg123-0.dll" "$stage/bin/"
-"$host-strip" --strip-unneeded "$stage/bin/libmpg123-0.dll"
+# strip writes the PE header's time stamp anew, from SOURCE_DATE_EPOCH when set: 0, as the
+# linker's --no-insert-timestamp leaves the show's own, so that a rebuilt cache gives the
+# same DLL whenever it is built.
+SOURCE_DATE_EPOCH=0 "$host-strip" --strip-unneeded "$stage/bin/libmpg123-0.dll"
 cp "$work/mpg123-build/src/libmpg123/.libs/libmpg123.dll.a" "$stage/lib/"
 cp "$work/mpg123-build/src/libmpg123/mpg123.h" "$mpg123/src/libmpg123/fmt123.h" "$stage/include/"
 # shellcheck disable=SC2016  # ${pcfiledir} is pkg-config's, written as it stands

@@ -57,7 +57,8 @@ int CreateDemoWindow(DisplayMode& mode) {
     windowClass.style = 0;
     windowClass.lpfnWndProc = DemoWindowProcedure;
     windowClass.hInstance = instance;
-    // No icon or menu resource of that name exists: the system defaults apply.
+    // The show's icon is named by its caption (resources/identity.rc.in); a tool has none,
+    // and no menu has that name: the system defaults apply there.
     windowClass.hIcon = LoadIconW(instance, caption);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);

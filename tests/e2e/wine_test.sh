@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The Windows build under Wine: its window carries the caption with a rising show time, it
-# renders (the window's picture is not uniform), Space opens the variable editor, Escape in
+# The Windows build under Wine: its window carries the caption with a rising show time and
+# the show's icon (the exe's 32-pixel one, as Wine hands it to X), it renders (the window's
+# picture is not uniform), Space opens the variable editor, Escape in
 # the editor resumes, Escape ends it with status 0, --from starts it mid-show and --version
 # prints the version. It runs without the track, silent, as a Windows user without Data/
 # would see it. Without OpenGL 2.0 it says why in a message box and ends with status 1.
-#   SHOW_BIN: the cross-built tollenvarine.exe.
+#   SHOW_BIN: the cross-built tollenvarine.exe; ICON_PNG: the icon it was built with, 32 px.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 [ -f "$SHOW_BIN" ] || fail "no Windows build at $SHOW_BIN"
@@ -19,6 +20,25 @@ use_build windows
 start_show -- "$SHOW_BIN"
 wait_until 60 has_window || fail "no window appeared under Wine"
 wait_until 60 time_beyond 0 || fail "title shows no show time: '$(window_title)'"
+# The window class's icon, as Wine gives it to the window manager: width, height, then one
+# ARGB word per pixel, which must be the baked icon's pixels exactly.
+icon_matches() {
+    xprop -notype -id "$(show_window)" 32c _NET_WM_ICON | cut -d= -f2 | tr -d ' ' | tr ',' '\n' \
+        > "$E2E_TMP/icon.txt"
+    convert "$ICON_PNG" rgba:"$E2E_TMP/icon.rgba" &&
+        python3 - "$E2E_TMP/icon.txt" "$E2E_TMP/icon.rgba" <<'PY'
+import sys
+words = [int(w) for w in open(sys.argv[1]).read().split()]
+rgba = open(sys.argv[2], "rb").read()
+if words[:2] != [32, 32]:
+    sys.exit(f"the window's first icon is {words[:2]}, not 32 x 32")
+for i, argb in enumerate(words[2:2 + 32 * 32]):
+    r, g, b, a = rgba[4 * i:4 * i + 4]
+    if argb != (a << 24 | r << 16 | g << 8 | b) and (a or argb >> 24):
+        sys.exit(f"pixel {i} of the window's icon is {argb:#010x}, not the baked icon's")
+PY
+}
+icon_matches || fail "the window does not carry the show's icon"
 first=$(title_time)
 # By 2.5 s the opening's picture has faded in from black.
 wait_until 60 time_beyond "$((first > 2500 ? first : 2500))" \

@@ -1,29 +1,57 @@
-# The Debian package, made with CPack (scripts/package.sh runs it): the show for
-# /usr/games, two tools in /usr/bin, the manual page, the README and licences, and the
-# stand-in score where the show's starter finds it. Depends: is worked out by
-# dpkg-shlibdeps from what the programs link.
+# The Debian package, made with CPack (scripts/package.sh runs it): the show and its two
+# tools in /usr/games, the private library of their baked assets (installed once, found
+# through the programs' RUNPATH), the manual pages, the changelog, the README and licences,
+# the desktop entry with its icons and AppStream metadata, and the stand-in score where
+# the show's starter finds it. Depends: is worked out by dpkg-shlibdeps from what the
+# programs link.
 include(GNUInstallDirs)
 
 set(tvShare "share/tollenvarine")
 set(tvDoc "share/doc/tollenvarine")
+set(tvLib "lib/games/tollenvarine")
 set(tvPackaging "${PROJECT_SOURCE_DIR}/packaging")
+set(tvAppId "invalid.korvex.tollenvarine")
+set(CPACK_PACKAGE_CONTACT "The Tollenvarine developers <tollenvarine@korvex.invalid>")
 
 # The show itself lives beside its data; /usr/games/tollenvarine starts it (see the script).
-install(TARGETS tollenvarine RUNTIME DESTINATION "lib/games/tollenvarine")
+set_target_properties(tollenvarine PROPERTIES INSTALL_RPATH "$ORIGIN")
+set_target_properties(capture-show render-frames PROPERTIES INSTALL_RPATH "$ORIGIN/../${tvLib}")
+install(TARGETS tollenvarine RUNTIME DESTINATION "${tvLib}")
+install(TARGETS assets LIBRARY DESTINATION "${tvLib}" NAMELINK_SKIP)
 install(PROGRAMS "${tvPackaging}/tollenvarine.sh" DESTINATION games RENAME tollenvarine)
-install(PROGRAMS "$<TARGET_FILE:capture-show>" DESTINATION bin RENAME tollenvarine-capture)
-install(PROGRAMS "$<TARGET_FILE:render-frames>" DESTINATION bin RENAME tollenvarine-render-frames)
+# The tools under the package's names: installed as targets (so that they are stripped and
+# their RUNPATH set), then renamed.
+install(TARGETS capture-show render-frames RUNTIME DESTINATION games)
+install(CODE [[
+  foreach(tool IN ITEMS capture:capture-show render-frames:render-frames)
+    string(REPLACE ":" ";" tool "${tool}")
+    list(GET tool 0 name)
+    list(GET tool 1 target)
+    set(games "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/games")
+    file(RENAME "${games}/${target}" "${games}/tollenvarine-${name}")
+  endforeach()
+]])
 install(FILES "${TOLLENVARINE_STAND_IN}" DESTINATION "${tvShare}/Data")
 
-# The manual page, compressed as Debian keeps them, without a time stamp.
-configure_file("${tvPackaging}/tollenvarine.6" "${PROJECT_BINARY_DIR}/packaging/tollenvarine.6" @ONLY)
-add_custom_command(
-  OUTPUT "${PROJECT_BINARY_DIR}/packaging/tollenvarine.6.gz"
-  COMMAND gzip -9nf -k "${PROJECT_BINARY_DIR}/packaging/tollenvarine.6"
-  DEPENDS "${tvPackaging}/tollenvarine.6"
+# What comes from the project's history and is dated by it: the changelog, the manual
+# pages and the AppStream release. Remade at every build, rewritten only when changed.
+set(tvNotes "${PROJECT_BINARY_DIR}/packaging")
+add_custom_target(release_notes ALL
+  COMMAND "${tvPackaging}/release-notes.sh" "${PROJECT_SOURCE_DIR}" "${tvNotes}"
+          "${PROJECT_VERSION}" "${CPACK_PACKAGE_CONTACT}"
+  BYPRODUCTS "${tvNotes}/changelog.gz" "${tvNotes}/${tvAppId}.metainfo.xml"
   VERBATIM)
-add_custom_target(manual_page ALL DEPENDS "${PROJECT_BINARY_DIR}/packaging/tollenvarine.6.gz")
-install(FILES "${PROJECT_BINARY_DIR}/packaging/tollenvarine.6.gz" DESTINATION "share/man/man6")
+install(FILES "${tvNotes}/tollenvarine.6.gz" "${tvNotes}/tollenvarine-capture.6.gz"
+              "${tvNotes}/tollenvarine-render-frames.6.gz" DESTINATION "share/man/man6")
+install(FILES "${tvNotes}/changelog.gz" DESTINATION "${tvDoc}")
+
+# In the desktop's menu: the entry, the icon at each size of the theme, the metadata.
+install(FILES "${tvPackaging}/${tvAppId}.desktop" DESTINATION "share/applications")
+install(FILES "${tvNotes}/${tvAppId}.metainfo.xml" DESTINATION "share/metainfo")
+foreach(size IN LISTS TOLLENVARINE_ICON_SIZES)
+  install(FILES "${TOLLENVARINE_ICON_DIR}/tollenvarine-${size}.png"
+          DESTINATION "share/icons/hicolor/${size}x${size}/apps" RENAME tollenvarine.png)
+endforeach()
 
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${tvPackaging}/debian/copyright"
         DESTINATION "${tvDoc}")
@@ -41,7 +69,6 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tollenvarine)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Korvex")
-set(CPACK_PACKAGE_CONTACT "The Tollenvarine developers <tollenvarine@korvex.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time audiovisual show by Korvex")
 set(CPACK_PACKAGE_DESCRIPTION "One window of 1024 x 768, one music track and a fixed, timed sequence of\n\
 OpenGL scenes in step with it for 207 seconds: a title picture and a terrain\n\

@@ -40,9 +40,10 @@ plays_to_the_end() {
 }
 
 # What a distribution checks first: lintian, with the informational tags listed.
-lintian --info --fail-on error,warning "$deb" > "$E2E_TMP/lintian.txt" 2>&1 \
+lintian --display-info --fail-on error,warning "$deb" > "$E2E_TMP/lintian.txt" 2>&1 \
     || fail "lintian finds errors or warnings: $(grep -E '^[EW]:' "$E2E_TMP/lintian.txt")"
-echo "lintian: no error or warning; $(grep -c '^[IP]:' "$E2E_TMP/lintian.txt" || true) informational tags"
+echo "lintian: no error or warning; informational:"
+grep '^I:' "$E2E_TMP/lintian.txt" || echo "(none)"
 
 # The .deb, installed with what it needs.
 dpkg -s tollenvarine > /dev/null 2>&1 && fail "tollenvarine is installed already"

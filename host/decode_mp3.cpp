@@ -6,6 +6,7 @@
 // claims, and a broken header can claim billions.)
 #include <mpg123.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,41 @@ off_t SeekStream(void* handle, off_t offset, int whence) {
     return target;
 }
 
+bool StartsWith(const uint8_t* data, size_t size, size_t at, const char* magic) {
+    const size_t n = std::strlen(magic);
+    return size >= at && size - at >= n && std::memcmp(data + at, magic, n) == 0;
+}
+
+uint32_t Little32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+
+// A RIFF WAVE file's format tag (1 PCM, 3 float, 0x50 MPEG, 0x55 MPEG layer III), or -1
+// when it has no whole "fmt " chunk.
+int WaveFormatTag(const uint8_t* data, size_t size) {
+    for (size_t at = 12; at <= size && size - at >= 8;) {
+        const size_t length = Little32(data + at + 4);
+        if (StartsWith(data, size, at, "fmt ")) {
+            return length >= 2 && size - at - 8 >= 2 ? data[at + 8] | data[at + 9] << 8 : -1;
+        }
+        if (length > size - at - 8) return -1;
+        at += 8 + length + (length & 1);  // chunks are padded to an even length
+    }
+    return -1;
+}
+
+// What a file is that people name .mp3 by mistake, from its first bytes; nullptr for what
+// may hold MPEG audio. A WAV file holding MPEG audio is left to the decoder, which skips
+// its header; one holding PCM is refused before its samples could pass for MPEG frames.
+const char* OtherFormat(const uint8_t* data, size_t size) {
+    if (StartsWith(data, size, 0, "RIFF") && StartsWith(data, size, 8, "WAVE")) {
+        const int tag = WaveFormatTag(data, size);
+        return tag == 0x50 || tag == 0x55 ? nullptr : "it is a WAV file, not an MP3";
+    }
+    if (StartsWith(data, size, 0, "OggS")) return "it is an Ogg file, not an MP3";
+    if (StartsWith(data, size, 0, "fLaC")) return "it is a FLAC file, not an MP3";
+    if (StartsWith(data, size, 4, "ftyp")) return "it is an MP4 (M4A) file, not an MP3";
+    return nullptr;
+}
+
 }  // namespace
 
 SoundSample* DecodeMp3(const char* path, std::string& error) {
@@ -88,6 +124,14 @@ SoundSample* DecodeMp3(const char* path, std::string& error) {
 }
 
 SoundSample* DecodeMp3Bytes(const uint8_t* data, size_t size, std::string& error) {
+    if (size == 0) {
+        error = "the file is empty";
+        return nullptr;
+    }
+    if (const char* other = OtherFormat(data, size)) {
+        error = other;
+        return nullptr;
+    }
     mpg123_init();  // required by older library versions, harmless on newer ones
     int result = MPG123_OK;
     std::unique_ptr<mpg123_handle, HandleCloser> handle(mpg123_new(nullptr, &result));
@@ -98,6 +142,10 @@ SoundSample* DecodeMp3Bytes(const uint8_t* data, size_t size, std::string& error
     mpg123_handle* mh = handle.get();
     // Our own one-line message replaces the library's chatter on stderr.
     mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO, 0.0);
+    // Whatever precedes the first frame is skipped, however long (a broken download, a
+    // badly written tag): the library gives up after 64 KiB by default. The file's size is
+    // bounded above, and the search is linear in it.
+    mpg123_param(mh, MPG123_RESYNC_LIMIT, -1, 0.0);
     // Any of the MPEG rates, as stereo 16-bit.
     mpg123_format_none(mh);
     const long* rates = nullptr;
@@ -148,9 +196,8 @@ SoundSample* DecodeMp3Bytes(const uint8_t* data, size_t size, std::string& error
     convert();
     if (sample->pcm.size() / 2 > maxFrames) sample->pcm.resize(maxFrames * 2);
     if (sample->pcm.empty()) {
-        error = result == MPG123_DONE ? "it holds no MP3 audio"
-                                      : std::string("it is not a playable MP3 (") +
-                                            mpg123_plain_strerror(result) + ")";
+        // The library's own text ("A generic mpg123 error.") would tell a person nothing.
+        error = "no MPEG audio found in it";
         return nullptr;
     }
     return sample.release();

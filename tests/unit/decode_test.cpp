@@ -1,6 +1,7 @@
 // The decoder: any MP3 comes out as 44100 Hz stereo of the same length and pitch (a wrong
-// rate would drift the music from the picture), and anything that holds no MP3 audio is
-// refused with a reason and without a crash. DECODE_FIXTURES names the generated MP3s.
+// rate would drift the music from the picture), whatever precedes its first frame, and
+// anything that holds no MP3 audio is refused with a reason that names it, without a crash.
+// DECODE_FIXTURES names the files made at test time (make_mp3_fixtures.sh).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/mixer.h"
 #include "host/soundtrack.h"
@@ -32,25 +34,59 @@ TEST(DecodeMp3, RefusesFilesWithoutAudio) {
         const char* name;
         const char* reason;
     };
+    const char* noAudio = "no MPEG audio found in it";
     for (const Case& c : {Case{"missing.mp3", "no such file"},
                           Case{"a-directory.mp3", "not a regular file"},
-                          Case{"empty.mp3", nullptr}, Case{"text.mp3", nullptr},
-                          Case{"zeros.mp3", nullptr}, Case{"truncated.mp3", nullptr}}) {
+                          Case{"empty.mp3", "the file is empty"}, Case{"text.mp3", noAudio},
+                          Case{"zeros.mp3", noAudio}, Case{"truncated.mp3", noAudio}}) {
         std::string error;
         SoundSample* sample = DecodeMp3((dir / c.name).string().c_str(), error);
         EXPECT_EQ(sample, nullptr) << c.name;
-        EXPECT_FALSE(error.empty()) << c.name;
-        EXPECT_EQ(error.find('\n'), std::string::npos) << c.name;
-        if (c.reason) {
-            EXPECT_EQ(error, c.reason) << c.name;
-        }
+        EXPECT_EQ(error, c.reason) << c.name;
     }
     fs::remove_all(dir);
 }
 
-TEST(DecodeMp3, ConvertsAnyRateAndLayoutTo44100HzStereo) {
+const char* Fixtures() {
     const char* dir = std::getenv("DECODE_FIXTURES");
-    ASSERT_TRUE(dir && *dir) << "DECODE_FIXTURES is not set";
+    return dir && *dir ? dir : nullptr;
+}
+
+std::unique_ptr<SoundSample> DecodeFixture(const std::string& name, std::string& error) {
+    return std::unique_ptr<SoundSample>(DecodeMp3((fs::path(Fixtures()) / name).string().c_str(), error));
+}
+
+// Files people name .mp3 by mistake are refused as what they are, in the one line.
+TEST(DecodeMp3, NamesWhatAFileIsWhenItIsNotAnMp3) {
+    ASSERT_TRUE(Fixtures()) << "DECODE_FIXTURES is not set";
+    for (auto [name, reason] : {std::pair{"pcm-wav.mp3", "it is a WAV file, not an MP3"},
+                                {"ogg.mp3", "it is an Ogg file, not an MP3"},
+                                {"flac.mp3", "it is a FLAC file, not an MP3"},
+                                {"m4a.mp3", "it is an MP4 (M4A) file, not an MP3"}}) {
+        std::string error;
+        EXPECT_EQ(DecodeFixture(name, error), nullptr) << name;
+        EXPECT_EQ(error, reason) << name;
+    }
+}
+
+// Whatever precedes the first frame, however long, is skipped and nothing of it is heard:
+// the same samples as the file alone. So for MPEG audio inside a WAV file.
+TEST(DecodeMp3, PlaysWhateverPrecedesTheFirstFrame) {
+    ASSERT_TRUE(Fixtures()) << "DECODE_FIXTURES is not set";
+    std::string error;
+    const auto alone = DecodeFixture("stereo48000.mp3", error);
+    ASSERT_NE(alone, nullptr) << error;
+    for (const char* name : {"junk-zeros.mp3", "junk-random.mp3", "mpeg-in.wav"}) {
+        const auto sample = DecodeFixture(name, error);
+        ASSERT_NE(sample, nullptr) << name << ": " << error;
+        EXPECT_EQ(sample->Frames(), alone->Frames()) << name;
+        EXPECT_TRUE(sample->pcm == alone->pcm) << name;
+    }
+}
+
+TEST(DecodeMp3, ConvertsAnyRateAndLayoutTo44100HzStereo) {
+    const char* dir = Fixtures();
+    ASSERT_TRUE(dir) << "DECODE_FIXTURES is not set";
     struct Case {
         const char* name;
         double rate;

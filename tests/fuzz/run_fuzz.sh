@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the track loader: FUZZER WORKDIR [SECONDS, 60 by default].
-# The seed corpus is made here and now: short MP3s from lame at several rates, mono and
-# stereo, with and without the LAME tag, and truncated and bit-flipped copies of them;
+# The seed corpus is made here and now: short layer III files from lame at every MPEG rate
+# (MPEG-1, 2 and 2.5), mono and stereo, with and without the LAME tag, layer II files from
+# ffmpeg at each rate it takes, and truncated and bit-flipped copies of them all;
 # the regression inputs kept in regressions/ join it and must pass first. Anything found
 # is kept in WORKDIR/findings and fails the run.
 set -euo pipefail
@@ -12,7 +13,7 @@ rm -rf "$seeds" "$findings"
 mkdir -p "$seeds" "$corpus" "$findings"
 
 n=0
-for rate in 8000 11025 16000 22050 32000 44100 48000; do
+for rate in 8000 11025 12000 16000 22050 24000 32000 44100 48000; do
     for channels in 1 2; do
         sox -n -r "$rate" -c "$channels" "$seeds/tone.wav" synth 0.15 sine 300-900 vol 0.5 2> /dev/null
         for tag in "" -t; do
@@ -24,6 +25,13 @@ for rate in 8000 11025 16000 22050 32000 44100 48000; do
     done
 done
 rm -f "$seeds/tone.wav"
+for rate in 16000 22050 24000 32000 44100 48000; do
+    for channels in 1 2; do
+        ffmpeg -loglevel error -f lavfi -i "sine=frequency=500:duration=0.15:sample_rate=$rate" \
+            -ac "$channels" -c:a mp2 -b:a 64k -f mp2 "$seeds/seed$n.mp3"
+        n=$((n + 1))
+    done
+done
 # Damaged copies: the first half of each file, and each file with bytes flipped.
 for f in "$seeds"/seed*.mp3; do
     size=$(stat -c %s "$f")

@@ -30,7 +30,7 @@ namespace {
 // Notes a frame's music: a drawn frame that starts it plays it at once.
 void NoteMusic(ShowReplay& replay, const FrameStep& step, double time, bool drawn) {
     if (!step.startsMusic) return;
-    replay.musicTime = time;
+    replay.musicTime = MusicZeroTime(time, step.times);
     replay.musicPlaying = drawn;
 }
 

@@ -15,7 +15,7 @@ struct ShowReplay {
     double fps = liveSeekFps;
     uint64_t nextFrame = 0;    // frame k comes at host time k * 1000 / fps
     bool musicPlaying = false; // started by a drawn frame, or placed by the seek
-    double musicTime = -1.0;   // host time of the frame that started the music; none yet
+    double musicTime = -1.0;   // host time at which the track's start belongs; none yet
 };
 
 double ReplayFrameTime(const ShowReplay& replay, uint64_t frame);

@@ -17,6 +17,7 @@
 #include "show/main_sequence.h"
 #include "show/opening.h"
 #include "show/outro.h"
+#include "show/seek.h"
 #include "show/terrain.h"
 #include "tweak/registry.h"
 
@@ -103,7 +104,10 @@ void LoadCube(CubeLoad load) {
 FrameStep DrawShowFrame(double time) {
     const FrameStep step = StepShow(showProgress, time);
     const SceneTimes& times = step.times;
-    if (step.startsMusic) StartShowMusic(time);
+    if (step.startsMusic) {
+        const double zero = MusicZeroTime(time, times);
+        StartShowMusic(zero, static_cast<uint32_t>(OutputSampleAt(time) - OutputSampleAt(zero)));
+    }
     if (times.scene == Scene::None) return step;  // from the show's length on, nothing
     SetGlDebugScene(DebugSceneName(times.scene));
     LoadCube(step.load);

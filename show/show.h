@@ -18,7 +18,7 @@ void ShowRender(double time);
 // ShowRender's frame, with what the timeline said of it.
 FrameStep DrawShowFrame(double time);
 
-// Starts the music: from its beginning on the frame that starts it, or from `frame` on when
-// a seek places it. `startMs` is the show time of the frame that started it, in a live run
-// or in a seek's replay.
-void StartShowMusic(double startMs, uint32_t frame = 0);
+// Starts the music from `frame` on: the track time that the opening's clock gives on the
+// frame that starts it, or where a seek places it. `startMs` is the show time at which the
+// track's start belongs (MusicZeroTime), in a live run or in a seek's replay.
+void StartShowMusic(double startMs, uint32_t frame);

@@ -49,7 +49,8 @@ FrameStep StepShow(ShowProgress& progress, double time) {
     step.latches = before.opening.base != progress.opening.base ||
                    before.main.base != progress.main.base ||
                    before.galaxy.base != progress.galaxy.base;
-    // The music starts on the first frame whose opening time passes 4 s, whoever draws it.
+    // The music starts on the first frame whose opening time passes 4 s, whoever draws it,
+    // at the track time that the opening's clock gives (MusicZeroTime).
     step.startsMusic = Once(progress.musicStarted, step.times.c > musicStartMs);
 
     const Scene scene = step.times.scene;

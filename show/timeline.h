@@ -7,7 +7,7 @@
 #include "show/description.h"
 #include "show/scene_clock.h"
 
-constexpr float musicStartMs = 4000.0f;      // opening time after which the music starts
+constexpr float musicStartMs = 4000.0f;      // opening time at which the track's start belongs
 constexpr float openingLengthMs = 49500.0f;  // last opening time
 // The opening time from which nothing is drawn: the show's length, on the opening's clock.
 constexpr float showLastMs = static_cast<float>(showLengthMs);
@@ -50,3 +50,11 @@ extern ShowProgress showProgress;
 
 // Advances `progress` by one frame of the show at host time `time`.
 FrameStep StepShow(ShowProgress& progress, double time);
+
+// The host time at which the track's start belongs: where the opening's clock stood at
+// musicStartMs. The frame that starts the music (the first past it) comes up to a frame
+// later and begins the track that far in, so that the music is on the picture to the
+// sample rather than a frame behind it.
+inline double MusicZeroTime(double frameTime, const SceneTimes& times) {
+    return frameTime - (times.c - musicStartMs);
+}

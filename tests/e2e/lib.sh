@@ -306,25 +306,27 @@ near() { [ -n "$1" ] && holds "$1 >= $2 * (1 - $3 / 100) && $1 <= $2 * (1 + $3 /
 # NAME.length and NAME.titles): silence until 4 s on the opening's own clock, which starts
 # at the first frame drawn after the set-up; then the track, begun by the first frame past
 # 4 s and heard from it on, within DELAY ms (a frame's change to its sound) and a margin; each
-# second's mark within BOUND ms of its place on that clock; the tone at its own pitch.
+# second's mark within BOUND ms of its place on that clock, where 4 s is the track's start;
+# the tone at its own pitch.
 judge_start() {
-    local shift started freq
+    local shift zero freq
     read -r shift _ <<< "$(placing "$1")"
-    started=$("$E2E_JUDGE" music-start "$E2E_TMP/$1.raw" "$shift" "$E2E_TMP/$1.titles" "$2") \
+    zero=$("$E2E_JUDGE" music-start "$E2E_TMP/$1.raw" "$shift" "$E2E_TMP/$1.titles" "$2") \
         || fail "the music did not start with its frame"
-    judge_marks "$1" "$E2E_TMP/$1.raw" --zero "show:$started:$shift" --from 1 --through 4 --bound "$3" \
+    judge_marks "$1" "$E2E_TMP/$1.raw" --zero "show:$zero:$shift" --from 1 --through 4 --bound "$3" \
         || fail "the music is not in step from the start"
-    freq=$(tone_at "$1" $((started + 2150)))
+    freq=$(tone_at "$1" $((zero + 2150)))
     echo "from the start: second 2 of the track sounds at $freq Hz"
     near "$freq" 220 3 || fail "the track is not at its own pitch: $freq Hz for 220"
 }
 # judge_from_95 NAME BOUND: the position track heard after a seek to 95 s: from its 91st
 # second, each mark within BOUND ms of its place. A seek replays the frames at 60 a second:
-# the opening's clock starts at the second, and the music with the frame at 4033.3 ms.
+# the opening's clock starts at the second, at 16.7 ms, so the track's start belongs at
+# 4016.7 ms.
 judge_from_95() {
     local shift freq
     read -r shift _ <<< "$(placing "$1")"
-    judge_marks "$1" "$E2E_TMP/$1.raw" --zero "show:4033.3:$shift" --from 92 --through 94 --bound "$2" \
+    judge_marks "$1" "$E2E_TMP/$1.raw" --zero "show:4016.7:$shift" --from 92 --through 94 --bound "$2" \
         || fail "the music is not in step from 95 s"
     freq=$(tone_at "$1" 95300)
     echo "--from 95: the music begins at about $freq Hz"

@@ -73,32 +73,34 @@ TEST(Master, ReachesTheLoudnessUnderTheCeiling) {
 }
 
 TEST(Cues, ShowInstantsAtSixtyFramesASecond) {
-    // Worked out from the clocks: the opening latches the frame at 16.67 ms; the music
-    // starts on the first frame past 4000 ms of opening time (frame 242, 4033.33 ms); the
-    // main sequence on the first past 49500 ms (frame 2972), 45.5 s of track time later;
-    // the galaxy when the main time reaches 97000 ms, and the fade ends 57500 ms of
-    // galaxy time after that. The opening's time reaches the main sequence rounded to a
-    // float, so on the frame due at 55500 ms its time is 55499.996 and the gem waits a
-    // frame.
+    // Worked out from the clocks: the opening latches the frame at 16.67 ms, so the track's
+    // start belongs at 4016.67 ms, where the opening's clock stands at 4000 ms (the first
+    // frame past it, 242 at 4033.33 ms, starts the track 16.67 ms in), and an opening
+    // instant at c ms is track time c - 4000; the main sequence starts on the first frame
+    // past 49500 ms (frame 2972, 49533.33 ms), 45.5 s + 16.67 ms of track time in; the
+    // galaxy when the main time reaches 97000 ms, and the fade ends 57500 ms of galaxy time
+    // after that. The opening's time reaches the main sequence rounded to a float, so on
+    // the frame due at 55500 ms its time is 55499.996 and the gem waits a frame.
     const ScoreCues cues = ShowCues();
     EXPECT_TRUE(cues.complete);
-    EXPECT_NEAR(cues.musicHostMs, 4033.333, 0.001);
+    EXPECT_NEAR(cues.musicHostMs, 4016.667, 0.001);
+    constexpr double main = 45.5 + 0.016667;
     struct Case {
         const char* what;
         int64_t sample;
         double seconds;
     };
     const Case cases[] = {
-        {"first cell (opening time 4250 ms)", cues.cells[0], 4.25 - 4.016667},
-        {"full bar (opening time 8250 ms)", cues.cells[10], 8.25 - 4.016667},
-        {"terrain (opening time 13000 ms)", cues.terrain, 13.0 - 4.016667},
-        {"main sequence", cues.main, 45.5},
-        {"strobe beat 10", cues.MainBeat(10), 51.5},
-        {"gem", cues.swing, 45.5 + 55.5 + 0.016667},
-        {"white phase", cues.white, 45.5 + 80.0},
-        {"galaxy", cues.galaxy, 45.5 + 97.0},
-        {"outro (first frame past 37500 ms)", cues.outro, 142.5 + 37.516667},
-        {"music silent", cues.fadeEnd, 142.5 + 57.5},
+        {"first cell (opening time 4250 ms)", cues.cells[0], 0.25},
+        {"full bar (opening time 8250 ms)", cues.cells[10], 4.25},
+        {"terrain (opening time 13000 ms)", cues.terrain, 9.0},
+        {"main sequence", cues.main, main},
+        {"strobe beat 10", cues.MainBeat(10), main + 6.0},
+        {"gem", cues.swing, main + 55.5 + 0.016667},
+        {"white phase", cues.white, main + 80.0},
+        {"galaxy", cues.galaxy, main + 97.0},
+        {"outro (first frame past 37500 ms)", cues.outro, main + 97.0 + 37.516667},
+        {"music silent", cues.fadeEnd, main + 97.0 + 57.5},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(TrackSeconds(c.sample), c.seconds, 0.0005) << c.what;

@@ -66,7 +66,8 @@ ShowGrid GridOfTheShow() {
     for (int frame = 0; grid.galaxyMs < 0.0; ++frame) {
         const double host = frame * 1000.0 / 60.0;
         const SceneTimes times = StepShow(progress, host).times;
-        if (musicHost < 0.0 && static_cast<float>(times.c) > musicStartMs) musicHost = host;
+        // The track's start belongs where the opening's clock stood at 4 s.
+        if (musicHost < 0.0 && static_cast<float>(times.c) > musicStartMs) musicHost = host - (times.c - 4000.0);
         if (grid.mainMs < 0.0 && times.scene == Scene::Main) grid.mainMs = host - musicHost;
         if (times.scene == Scene::Galaxy) grid.galaxyMs = host - musicHost;
     }

@@ -153,12 +153,13 @@ TEST_F(ShowWiring, MasterTimeline) {
     ShowFrame(1000);
     EXPECT_EQ(showProgress.opening.base, 1000.0);
 
-    // The music starts on the first frame past 4000 ms of opening time, from its start.
+    // The music starts on the first frame past 4000 ms of opening time, at the track time
+    // its clock gives: 1 ms in, 44.1 samples.
     ShowFrame(5000);
     EXPECT_EQ(mixer.sample, nullptr) << "c = 4000 must not start the music";
     ShowFrame(5001);
     ASSERT_EQ(mixer.sample, &music) << "c = 4001 starts the music";
-    EXPECT_EQ(mixer.position, 0u);
+    EXPECT_EQ(mixer.position, 44u);
     EXPECT_EQ(mixer.volume, 255);
     // Marks that a second start would reset.
     SoundtrackSetVolume(77);

@@ -16,7 +16,7 @@
 //   e2e-judge place LENGTHS TITLES
 //       "SHIFT ZERO" (ms): recording time + SHIFT is show time; the show clock's zero on
 //       the wall clock. LENGTHS: "wall-µs bytes" lines; TITLES: "wall-µs show-ms" lines.
-//   e2e-judge music-start IN.raw SHIFT TITLES DELAY
+//   e2e-judge music-start IN.raw SHIFT TITLES DELAY   (prints where the track's start belongs)
 //       The show time whose frame started the music, judged by what was heard.
 //   e2e-judge heard-fade IN.raw SHIFT TITLES DELAY
 //       The outro's fade, frame by frame, against what was heard.
@@ -184,7 +184,8 @@ int MusicStartCommand(char** argv) {
                  "from the start: the set-up took %.0f ms; the music started with the frame at show time %.0f ms "
                  "and is heard from %.0f ms; before that, the RMS is at most %.5f\n",
                  s.setupMs, s.startedMs, s.onsetMs, s.loudestBefore);
-    if (s.fault.empty()) std::printf("%.0f\n", s.startedMs);
+    // The show time at which the track's start belongs: the opening's clock at 4 s.
+    if (s.fault.empty()) std::printf("%.0f\n", s.setupMs + 4000);
     return Verdict(s.fault);
 }
 

@@ -50,8 +50,8 @@ ScoreCues ShowCues() {
         const SceneTimes& times = step.times;
         const auto c = static_cast<float>(times.c);
         if (step.startsMusic) {
-            musicSample = HostSample(host);
-            cues.musicHostMs = host;
+            cues.musicHostMs = MusicZeroTime(host, times);
+            musicSample = HostSample(cues.musicHostMs);
         }
         if (musicSample < 0) continue;  // nothing before the music needs a cue
         const int64_t at = HostSample(host) - musicSample;

@@ -14,7 +14,7 @@
 constexpr auto beatSamples = static_cast<int64_t>(beatMs / 1000.0 * sampleRate);
 
 struct ScoreCues {
-    double musicHostMs = 0;  // show time of the frame that starts the music
+    double musicHostMs = 0;  // show time at which the track's start belongs
 
     // The opening: the bar's eleven cells, the overlays, terrain, column, the picture's
     // turn and the reflective mesh.

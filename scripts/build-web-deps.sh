@@ -59,12 +59,14 @@ mpg123=$(FetchSource "$work" "$log" mpg123)
 mpg123Version=$(dpkg-parsechangelog -l "$mpg123/debian/changelog" -S Version)
 
 # Only libmpg123, static: the web build decodes and plays through its platform layer. The
+# work tree's path (in the cache) is kept out of its __FILE__ strings, so that a cache
+# rebuilt anywhere gives the same bytes. The
 # configure script knows no WebAssembly host; 32-bit x86 Linux has the same type sizes, and
 # the generic floating-point decoder keeps its x86 assembly out.
 Say "building libmpg123 $mpg123Version with emscripten $(emcc -dumpversion)"
 mkdir -p "$work/mpg123-build"
 (cd "$work/mpg123-build" &&
-    emconfigure "$mpg123/configure" --host=i686-pc-linux-gnu CFLAGS=-O2 --prefix=/ \
+    emconfigure "$mpg123/configure" --host=i686-pc-linux-gnu CFLAGS="-O2 -ffile-prefix-map=$work=." --prefix=/ \
         --enable-static --disable-shared --enable-modules=no --with-cpu=generic_fpu \
         --with-audio=dummy --enable-network=no --disable-dependency-tracking &&
     emmake make -j2 src/libmpg123/libmpg123.la) >> "$log" 2>&1

@@ -62,8 +62,12 @@ mpg123Version=$(Version "$mpg123")
 zlibVersion=$(Version "$zlib")
 libpngVersion=$(Version "$libpng")
 
+# The work tree's path, which lies in the cache, is not written into what is built (assert
+# and error messages carry __FILE__): a cache rebuilt anywhere gives the same bytes.
+cflags=(-O2 "-ffile-prefix-map=$work=.")
+
 Say "building GLEW $glewVersion"
-"$cc" -O2 -DGLEW_STATIC -DGLEW_NO_GLU -I"$glew/include" -c "$glew/src/glew.c" \
+"$cc" "${cflags[@]}" -DGLEW_STATIC -DGLEW_NO_GLU -I"$glew/include" -c "$glew/src/glew.c" \
     -o "$work/glew.o" >> "$log" 2>&1
 "$host-ar" rcs "$stage/lib/libglew32.a" "$work/glew.o"
 cp "$glew/include/GL/glew.h" "$glew/include/GL/wglew.h" "$stage/include/GL/"
@@ -107,7 +111,7 @@ EOF
 Say "building libmpg123 $mpg123Version"
 mkdir -p "$work/mpg123-build"
 (cd "$work/mpg123-build" &&
-    "$mpg123/configure" --host=$host CC="$cc" CFLAGS=-O2 LDFLAGS=-Wl,--no-insert-timestamp \
+    "$mpg123/configure" --host=$host CC="$cc" CFLAGS="${cflags[*]}" LDFLAGS=-Wl,--no-insert-timestamp \
         --prefix=/ --enable-shared --disable-static --disable-modules --with-cpu=x86-64 \
         --with-audio=dummy --disable-network --disable-dependency-tracking &&
     make -j2 src/libmpg123/libmpg123.la) >> "$log" 2>&1
@@ -135,7 +139,7 @@ Say "building zlib $zlibVersion"
 zlibObjects=()
 for unit in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast \
             inflate inftrees trees uncompr zutil; do
-    "$cc" -O2 -c "$zlib/$unit.c" -o "$work/z-$unit.o" >> "$log" 2>&1
+    "$cc" "${cflags[@]}" -c "$zlib/$unit.c" -o "$work/z-$unit.o" >> "$log" 2>&1
     zlibObjects+=("$work/z-$unit.o")
 done
 "$host-ar" rcs "$stage/lib/libz.a" "${zlibObjects[@]}"
@@ -147,7 +151,7 @@ cp "$libpng/scripts/pnglibconf.h.prebuilt" "$libpng/pnglibconf.h"
 pngObjects=()
 for unit in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset \
             pngtrans pngwio pngwrite pngwtran pngwutil; do
-    "$cc" -O2 -I"$libpng" -I"$stage/include" -c "$libpng/$unit.c" -o "$work/$unit.o" >> "$log" 2>&1
+    "$cc" "${cflags[@]}" -I"$libpng" -I"$stage/include" -c "$libpng/$unit.c" -o "$work/$unit.o" >> "$log" 2>&1
     pngObjects+=("$work/$unit.o")
 done
 "$host-ar" rcs "$stage/lib/libpng16.a" "${pngObjects[@]}"

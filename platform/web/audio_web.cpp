@@ -1,9 +1,11 @@
 // Browser backend: the sound goes to an AudioWorklet on the browser's audio thread, which
 // plays from a queue of its own. The program fills that queue on the main thread, at every
 // loop turn and through the waits for the browser's frames, so the queue must outlast the
-// longest stretch of the program's own work: it starts at a quarter second and grows with
-// the stretches seen, never shrinking (the music's resync reads the deepest queue as the
-// usual one). The device's delay is the AudioContext's own report, steadied.
+// longest stretch of the program's own work. That cannot be known ahead: the first frame
+// through a part of the show not drawn before (a seek's) took 1.9 s in Chromium on a
+// software renderer, twice the set-up's stretch. A show needs no low latency, only a known
+// one, so the queue is kept three seconds deep from the start (the music's resync reads the
+// queue as it is reported). The device's delay is the AudioContext's own report, steadied.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -16,19 +18,16 @@ namespace {
 
 constexpr uint32_t rate = 44100;
 constexpr uint32_t chunkFrames = 1024;            // a top-up's last fill, as a desktop buffer
-constexpr uint32_t firstDepthFrames = rate / 4;   // the least: a quick set-up, quick frames
-constexpr uint32_t deepestFrames = rate * 3 / 2;  // a show at under one frame a second starves
+constexpr uint32_t depthFrames = rate * 3;        // the worklet's ring holds four seconds
 constexpr size_t delayReports = 21;               // about a second of top-ups
 
 struct WebAudio {
     AudioFill fill = nullptr;
-    std::vector<int16_t> chunk = std::vector<int16_t>(deepestFrames * 2);  // the largest fill
-    uint32_t depth = firstDepthFrames;
+    std::vector<int16_t> chunk = std::vector<int16_t>(depthFrames * 2);  // the largest fill
     uint32_t aheadOfChunk = 0;  // frames queued before the chunk being filled, delay included
     std::array<uint32_t, delayReports> delays{};  // the last reports, oldest overwritten
     size_t delaysRead = 0;
     uint32_t delay = 0;
-    double lastTurnMs = 0.0;
 };
 WebAudio audio;
 
@@ -62,20 +61,6 @@ void FillChunk(uint32_t frames) {
     audio.aheadOfChunk += frames;
 }
 
-// The queue must hold more than the longest stretch between two fills: a quarter more, and
-// a fill. The first stretch is the set-up's, from the canvas's context on. It holds a seek's
-// replay, which waits on the browser's drawing as the frames after it will, and after which
-// the music plays at once, with no stretch of its own timed yet.
-void GrowDepth() {
-    const double now = emscripten_get_now();
-    const double since = audio.lastTurnMs > 0.0 ? audio.lastTurnMs : web.windowMadeMs;
-    const double stretchFrames = (now - since) * rate / 1000.0;
-    const auto wanted = static_cast<uint32_t>(
-        std::min<double>(deepestFrames, stretchFrames * 1.25 + chunkFrames));
-    audio.depth = std::max(audio.depth, wanted);
-    audio.lastTurnMs = now;
-}
-
 }  // namespace
 
 bool OpenAudioOutput(AudioFill fill, std::string& problem) {
@@ -95,10 +80,9 @@ bool OpenAudioOutput(AudioFill fill, std::string& problem) {
 // resync as a drift.
 void PumpAudio() {
     if (!audio.fill) return;
-    GrowDepth();
     const auto queued = static_cast<uint32_t>(std::max(0, PageAudioQueued()));
-    if (queued + chunkFrames > audio.depth) return;
-    const uint32_t need = audio.depth - queued;
+    if (queued + chunkFrames > depthFrames) return;
+    const uint32_t need = depthFrames - queued;
     audio.aheadOfChunk = queued + OutputDelay();
     const uint32_t head = std::min(chunkFrames, need - chunkFrames);
     const uint32_t between = need - chunkFrames - head;

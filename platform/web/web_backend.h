@@ -10,7 +10,6 @@
 
 struct WebBackend {
     PlatformDesc desc;
-    double windowMadeMs = 0.0;  // when the canvas got its context: the set-up's turn starts
 };
 extern WebBackend web;
 

@@ -95,7 +95,6 @@ int CreateDemoWindow(DisplayMode& mode) {
     }
     emscripten_webgl_make_context_current(context);
     emscripten_set_canvas_element_size("#canvas", mode.width, mode.height);
-    web.windowMadeMs = emscripten_get_now();
     return 1;
 }
 

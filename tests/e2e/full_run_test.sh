@@ -85,12 +85,13 @@ judge_marks run "$raw" --zero first --clocks "$clocks" --from 1 --to 193 --at-le
     --bound 40 --stall 200 --moves "$moves" \
     || fail "the music left the show clock by more than 40 ms for longer than a stall's mending, or marks are missing"
 
-# Silence until the music's first mark; the track's level until the fade begins (track
-# second 194, show time 198 s); and silence in the recording's last second, after the fade
-# has ended three seconds before the show did.
-read -r first _ < "$E2E_TMP/run.marks"
+# Silence until the track's start (where its first mark places second 0: the music begins
+# there, or a frame's overshoot into the track later); the track's level until the fade
+# begins (track second 194, show time 198 s); and silence in the recording's last second,
+# after the fade has ended three seconds before the show did.
+read -r first second < "$E2E_TMP/run.marks"
 late=$(sed -n 's/^\([0-9.]*\) 190$/\1/p' "$E2E_TMP/run.marks")
-before=$(sound_stat rms "$raw" 0 "$(decimal "$first - 0.05")")
+before=$(sound_stat rms "$raw" 0 "$(decimal "$first - $second - 0.05")")
 music=$(sound_stat rms "$raw" "$late" 3)
 after=$(sound_stat rms "$raw" "$(decimal "$(raw_seconds "$raw") - 1.2" 3)" 1)
 echo "RMS: before the music $before, before the fade $music, in the last second $after"

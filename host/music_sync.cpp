@@ -35,13 +35,21 @@ std::optional<int64_t> StepMusicSync(MusicSync& sync, const SyncInput& input) {
     if (!input.playing || input.paused || !input.clockKnown || input.showMs < input.startMs) {
         return std::nullopt;
     }
-    sync.fullQueue = std::max(sync.fullQueue, input.queued);
-    if (input.queued < sync.fullQueue) return std::nullopt;
+    if (!input.readable) return std::nullopt;
+    if (!input.wholeDelay) {
+        sync.fullQueue = std::max(sync.fullQueue, input.queued);
+        if (input.queued < sync.fullQueue) return std::nullopt;
+    }
     if (!sync.placed) {
         // Nothing of the music has been heard yet: no crossfade is needed and no move is
-        // counted.
+        // counted. Where the device's whole delay is known, the music is now where it is
+        // heard on the picture, and that is what it is held to.
         sync.placed = true;
         sync.recentCount = 0;
+        if (input.wholeDelay) {
+            sync.learned = true;
+            sync.usualLead = 0;
+        }
         const int64_t lead = MusicLead(input);
         if (lead == 0) return std::nullopt;
         return std::max<int64_t>(0, input.position - lead);
@@ -57,10 +65,10 @@ std::optional<int64_t> StepMusicSync(MusicSync& sync, const SyncInput& input) {
     const int64_t drift = lead - sync.usualLead;
     if (sync.settling) {
         sync.settling = false;
-        if (!Beyond(drift, resyncFinishMs)) return std::nullopt;
+        if (!Beyond(drift, resyncFinishMs + input.wanderMs)) return std::nullopt;
         return Move(sync, input, drift);
     }
-    if (!Beyond(drift, resyncToleranceMs)) return std::nullopt;
+    if (!Beyond(drift, resyncToleranceMs + input.wanderMs)) return std::nullopt;
     sync.settling = true;
     return Move(sync, input, drift);
 }

@@ -25,6 +25,9 @@ std::vector<std::string> notices;  // what leaves the show silent, not yet said
 std::atomic<uint64_t> followedClock{0};
 constexpr uint64_t clockKnownBit = uint64_t{1} << 32;
 
+// The longest a reading of the device's queue may take for it to count.
+constexpr uint32_t maxReadingMs = 2;
+
 // Under the audio lock, like the mixer.
 MusicSync musicSync;
 bool musicStartKnown = false;
@@ -38,17 +41,23 @@ void KeepInStep() {
     SyncInput input;
     input.clockKnown = (followed & clockKnownBit) != 0;
     const auto base = static_cast<uint32_t>(followed);
-    const auto showNow = [&] {
-        return static_cast<double>(static_cast<uint32_t>(DemoTime() - base));
-    };
+    const auto showAt = [&](uint32_t now) { return static_cast<double>(now - base); };
     // A test build may starve the device here; the clock is read again afterwards.
-    if (input.clockKnown && audioBufferHook) audioBufferHook(showNow());
-    input.showMs = input.clockKnown ? showNow() : 0.0;
+    if (input.clockKnown && audioBufferHook) audioBufferHook(showAt(DemoTime()));
+    // The clock and the device's report must be read at one instant: a reading that this
+    // thread was held up in between compares the clock with a queue of another moment.
+    const uint32_t before = DemoTime();
+    const AudioQueue queue = AudioQueued();
+    const uint32_t after = DemoTime();
+    input.showMs = input.clockKnown ? showAt(before) : 0.0;
     input.playing = mixer.sample != nullptr && musicStartKnown;
     input.paused = mixer.paused;
     input.startMs = musicStartMs;
     input.position = mixer.position;
-    input.queued = AudioFramesQueued();
+    input.queued = queue.frames;
+    input.wholeDelay = queue.wholeDelay;
+    input.wanderMs = queue.wanderMs;
+    input.readable = queue.readable && after - before <= maxReadingMs;
     if (const auto target = StepMusicSync(musicSync, input)) {
         MixerJump(mixer, static_cast<uint32_t>(*target));
     }

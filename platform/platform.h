@@ -120,9 +120,21 @@ bool OpenAudioOutput(AudioFill fill, std::string& problem);
 // Brackets state shared with the fill routine.
 void LockAudio();
 void UnlockAudio();
-// Frames handed to the device that it has not played yet, as well as the platform can
-// tell; called from the fill routine.
-uint32_t AudioFramesQueued();
+// What the device holds at a fill, as well as the platform can tell; called from the fill
+// routine.
+struct AudioQueue {
+    uint32_t frames = 0;  // handed to the device and not yet heard
+    // The platform reports when what it holds will be heard, its sound server included, so
+    // that `frames` is the whole delay; otherwise the device may hold a delay it hides.
+    bool wholeDelay = false;
+    // False while the device recovers from running dry, or its report is not to be had: a
+    // reading then says more about the recovery than about where the music is heard.
+    bool readable = true;
+    // How far the report may wander from the truth while the music is in step: a drift
+    // within it is not moved back.
+    double wanderMs = 0.0;
+};
+AudioQueue AudioQueued();
 // Drops what was handed to the device and not yet played, and returns how many frames that
 // was. Only a platform that queues far ahead drops anything (a browser, filled once a frame,
 // would play on for a frame's time after a pause); one that holds a buffer or two returns 0.

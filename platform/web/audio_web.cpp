@@ -95,7 +95,8 @@ void PumpAudio() {
 void LockAudio() {}
 void UnlockAudio() {}
 
-uint32_t AudioFramesQueued() { return audio.aheadOfChunk; }
+// The context's report of its own delay wanders too far to be held to: the resync learns.
+AudioQueue AudioQueued() { return {audio.aheadOfChunk, false, true}; }
 
 uint32_t DropQueuedAudio() {
     if (!audio.fill) return 0;

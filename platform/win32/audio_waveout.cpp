@@ -26,6 +26,7 @@ struct WaveOut {
     CRITICAL_SECTION lock;
     bool lockReady = false;
     AudioFill fill = nullptr;
+    bool underWine = false;  // its returned buffers wander against what is heard
     WAVEHDR headers[bufferCount] = {};
     int16_t samples[bufferCount][bufferFrames * 2] = {};
 };
@@ -85,6 +86,8 @@ bool OpenAudioOutput(AudioFill fill, std::string& problem) {
         return false;
     }
     waveOut.fill = fill;
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    waveOut.underWine = ntdll && GetProcAddress(ntdll, "wine_get_version");
     for (int i = 0; i < bufferCount; ++i) {
         WAVEHDR& header = waveOut.headers[i];
         header.lpData = reinterpret_cast<LPSTR>(waveOut.samples[i]);
@@ -114,13 +117,17 @@ void UnlockAudio() {
 
 // The buffers the device still holds: it marks each done once it has played it. (Its
 // position report would do no better: Wine's counts what it has passed on to the sound
-// server, not what has been heard.)
-uint32_t AudioFramesQueued() {
-    uint32_t frames = 0;
+// server, not what has been heard.) Under Wine the buffers come back on a clock of their
+// own, which wanders against the one the sound server plays by: in quiet minutes the lead
+// read from them strayed by 80 to 145 ms, either way, while the music heard moved by 20 to
+// 90 ms, so there only a drift beyond 130 ms is taken for a loss.
+AudioQueue AudioQueued() {
+    AudioQueue queue;
+    queue.wanderMs = waveOut.underWine ? 100.0 : 0.0;
     for (const WAVEHDR& header : waveOut.headers) {
-        if ((header.dwFlags & WHDR_INQUEUE) && !(header.dwFlags & WHDR_DONE)) frames += bufferFrames;
+        if ((header.dwFlags & WHDR_INQUEUE) && !(header.dwFlags & WHDR_DONE)) queue.frames += bufferFrames;
     }
-    return frames;
+    return queue;
 }
 
 // A few buffers are soon played; nothing is worth dropping.

@@ -58,7 +58,7 @@ bool OpenAudioOutput(AudioFill, std::string& problem) {
 }
 void LockAudio() { ++fake.audioLocks; }
 void UnlockAudio() {}
-uint32_t AudioFramesQueued() { return fake.audioQueued; }
+AudioQueue AudioQueued() { return {fake.audioQueued, false, true}; }
 uint32_t DropQueuedAudio() {
     ++fake.audioDrops;
     const uint32_t dropped = fake.audioQueued;

@@ -1,5 +1,5 @@
-// Keeping the music in step: the drift decision as a table, the learning of the usual lead,
-// the second look after a move, and the mixer's jump, which crosses over without a click
+// Keeping the music in step: the drift decision as a table, the learning of the usual lead
+// against the placement as the reference, the second look after a move, and the mixer's jump, which crosses over without a click
 // and keeps the volume.
 #include <gtest/gtest.h>
 
@@ -59,6 +59,8 @@ TEST(MusicSync, DriftDecision) {
         bool paused, clockKnown, playing, beforeStart;
         bool moves;
         int64_t queued = 1024;
+        bool readable = true;
+        double wanderMs = 0.0;
     };
     const Case cases[] = {
         {"in step", 0, false, true, true, false, false},
@@ -73,12 +75,20 @@ TEST(MusicSync, DriftDecision) {
         {"no track on the channel", -300, false, true, false, false, false},
         {"before the music's start", -300, false, true, true, true, false},
         {"the device refilling after a stall", -300, false, true, true, false, false, 512},
+        {"a reading the platform calls unreadable", -300, false, true, true, false, false, 1024,
+         false},
+        {"45 ms behind, within a wandering report", -45, false, true, true, false, false, 1024,
+         true, 20.0},
+        {"55 ms behind, beyond a wandering report", -55, false, true, true, false, true, 1024,
+         true, 20.0},
     };
     for (const Case& c : cases) {
         MusicSync sync = Learned(lead);
         sync.fullQueue = 1024;
         SyncInput in = InStep(lead);
         in.queued = c.queued;
+        in.readable = c.readable;
+        in.wanderMs = c.wanderMs;
         in.paused = c.paused;
         in.clockKnown = c.clockKnown;
         in.playing = c.playing;
@@ -162,6 +172,43 @@ TEST(MusicSync, PlacesTheMusicsStartAgainstTheDevicesQueue) {
     in.position = due + in.queued;
     for (int fill = 0; fill < resyncWindowFills; ++fill) EXPECT_FALSE(StepMusicSync(sync, in));
     EXPECT_EQ(sync.usualLead, 0);
+}
+
+TEST(MusicSync, HoldsTheMusicToItsPlacementWhereTheDeviceReportsItsWholeDelay) {
+    // The music is placed, then heard 35 ms ahead of the clock from the first buffer on (a
+    // device that plays early, or a placement gone wrong). Where the delay is hidden, that
+    // lead is what the first quarter second teaches; where the device reports its whole
+    // delay, the placement is the reference, and the lead is a drift to be moved back.
+    constexpr int64_t ahead = 35 * 44 + 44;
+    for (const bool wholeDelay : {false, true}) {
+        MusicSync sync;
+        SyncInput in;
+        in.playing = true;
+        in.clockKnown = true;
+        in.wholeDelay = wholeDelay;
+        in.startMs = 4016.0;
+        in.showMs = 4030.0;
+        in.queued = 8192;
+        const int64_t due = 617;  // 14 ms at 44100 Hz
+        ASSERT_EQ(StepMusicSync(sync, in), due + in.queued) << wholeDelay;
+        std::optional<int64_t> decision;
+        for (int fill = 0; fill < 6 * resyncWindowFills; ++fill) {
+            // The server's queue drains between its requests and the music goes on: the
+            // reported delay is lower at one buffer than at another, the music no less in
+            // step for it (where the delay is hidden, such a buffer is not read).
+            in.queued = 8192 - 300 * (fill % 4);
+            in.position = due + in.queued + ahead;
+            decision = StepMusicSync(sync, in);
+            if (decision) break;
+        }
+        if (wholeDelay) {
+            EXPECT_EQ(decision, due + in.queued) << "moved back onto the placement";
+            EXPECT_EQ(sync.jumps, 1);
+        } else {
+            EXPECT_FALSE(decision) << "the hidden delay is learned";
+            EXPECT_EQ(sync.usualLead, ahead);
+        }
+    }
 }
 
 TEST(Mixer, AJumpCrossesOverWithoutAClickAndKeepsTheVolume) {

@@ -1,11 +1,13 @@
-// Linux backend: audio output on SDL2. The device pulls 44100 Hz stereo 16-bit frames from
-// the host's fill routine on SDL's audio thread; the host brackets shared state with the lock.
+// Linux backend: audio output. PulseAudio's own client comes first, as it tells when what it
+// holds will be heard (audio_pulse.cpp). Where no sound server answers, or SDL_AUDIODRIVER
+// names one of SDL's drivers, SDL2's device pulls 44100 Hz stereo 16-bit frames from the
+// host's fill routine on SDL's audio thread. The host brackets shared state with the lock.
 #include <SDL.h>
 #include <dlfcn.h>
 
 #include <cstdio>
 
-#include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace {
 
@@ -13,6 +15,7 @@ namespace {
 constexpr Uint16 bufferFrames = 1024;
 
 SDL_AudioDeviceID device = 0;
+bool onPulse = false;
 AudioFill fillRoutine = nullptr;
 
 void SDLCALL Pull(void*, Uint8* stream, int length) {
@@ -33,10 +36,20 @@ void SilenceAlsa() {
     }
 }
 
+// SDL_AUDIODRIVER picks one of SDL's drivers, as in any SDL program.
+bool PulseWanted() {
+    const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+    return !driver || !*driver;
+}
+
 }  // namespace
 
 bool OpenAudioOutput(AudioFill fill, std::string& problem) {
-    if (device) return true;
+    if (device || onPulse) return true;
+    // Set first: the stream asks for its first buffer while it opens.
+    onPulse = PulseWanted();
+    if (onPulse && OpenPulseOutput(fill)) return true;
+    onPulse = false;
     SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         problem = std::string("no audio output (") + SDL_GetError() + ")";
@@ -60,16 +73,24 @@ bool OpenAudioOutput(AudioFill fill, std::string& problem) {
 }
 
 void LockAudio() {
-    if (device) SDL_LockAudioDevice(device);
+    if (onPulse) {
+        LockPulse();
+    } else if (device) {
+        SDL_LockAudioDevice(device);
+    }
 }
 
 void UnlockAudio() {
-    if (device) SDL_UnlockAudioDevice(device);
+    if (onPulse) {
+        UnlockPulse();
+    } else if (device) {
+        SDL_UnlockAudioDevice(device);
+    }
 }
 
 // SDL does not say how far its device is behind the callback; the buffer it has just taken
 // is the least that is still to be heard.
-uint32_t AudioFramesQueued() { return bufferFrames; }
+AudioQueue AudioQueued() { return onPulse ? PulseQueued() : AudioQueue{bufferFrames, false, true}; }
 
-// A buffer is soon played; nothing is worth dropping.
-uint32_t DropQueuedAudio() { return 0; }
+// SDL's device holds a buffer, soon played; nothing of it is worth dropping.
+uint32_t DropQueuedAudio() { return onPulse ? DropPulseQueue() : 0; }

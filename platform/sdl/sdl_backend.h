@@ -35,6 +35,17 @@ void StartEditorRenderer();
 void NewEditorRendererFrame();
 void RenderEditorFrame(int width, int height);  // clears the window and draws ImGui's frame
 
+// The PulseAudio output (audio_pulse.cpp), under the platform's audio calls when it is used.
+bool OpenPulseOutput(AudioFill fill);  // false when no sound server answers
+// Lets what is queued play out, then closes the stream and stops its thread, before the
+// process tears down the mixer that the fill routine reads; at exit at the latest. What the
+// host asks of the sound afterwards finds no stream and does nothing.
+void ClosePulseOutput();
+void LockPulse();
+void UnlockPulse();
+AudioQueue PulseQueued();
+uint32_t DropPulseQueue();
+
 // SDL takes UTF-8; the show's texts are ASCII, and anything wider would only come from a
 // mistake, shown as '?'.
 std::string Narrow(const std::wstring& text);

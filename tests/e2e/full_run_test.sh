@@ -23,7 +23,7 @@ record_start "$raw"
 # server may slew one against the other by tens of milliseconds over the show.
 clocks=$E2E_TMP/clocks
 "$CLOCK_PAIR" > "$clocks"
-start_show SDL_AUDIODRIVER=pulseaudio -- "$SHOW_BIN"
+start_show -- "$SHOW_BIN"
 wait_until 20 has_window || fail "no window appeared"
 started=$(date +%s)
 

@@ -284,6 +284,24 @@ watch_length() {
         sleep 0.01
     done
 }
+# watch_title_times: until killed, a line "wall-µs show-ms" whenever the title's show time
+# changes, the wall clock taken right after reading it. SDL hands a title to the X server at
+# once; Wine only when the window's thread next looks at its messages, a frame or two late,
+# so under Wine the title is read as Windows holds it, by a helper of our own.
+watch_title_times() {
+    if [ "$BUILD" = windows ]; then exec wine "$TITLE_WATCH" 300; fi
+    local window="" title time last=""
+    while :; do
+        [ -n "$window" ] || window=$(show_window) || window=""
+        title=""
+        [ -z "$window" ] || title=$(xdotool getwindowname "$window" 2> /dev/null) || title=""
+        if time=$(time_in_title "$title") && [ "$time" != "$last" ]; then
+            last=$time
+            echo "${EPOCHREALTIME/./} $last"
+        fi
+    done
+}
+
 # placing NAME: "SHIFT ZERO": the recording's time plus SHIFT is show time (ms); the show
 # clock's zero on the wall clock (ms), from NAME.length (watch_length) and NAME.titles
 # ("wall-µs show-ms" lines as the title changed).

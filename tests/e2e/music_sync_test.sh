@@ -6,6 +6,9 @@
 # A run whose audio thread is starved for 300 ms (a test build's hook) is back in step half
 # a second later and stays there. A healthy run of the Linux build makes no move at all and
 # stays in step; under Wine a healthy run is measured and reported, not judged.
+#   The Linux build plays to the sound server itself, which cuts what comes late after a
+# dropout, so its music keeps its place with or without a move; through SDL's device (the
+# fallback where no server runs, chosen here with SDL_AUDIODRIVER) the resync must move it.
 #   Under Wine the dropout run is judged on settling, not on where it settles: Wine's sound
 # path (waveOut over its audio client over PulseAudio) loses sound on a stall of the
 # feeding thread, and neither its position report nor its returned buffers show the loss,
@@ -22,11 +25,11 @@ make_position_track 60 "$E2E_TMP/run"
 export LP_NUM_THREADS=1
 use_build "$BUILD" --sound
 
-# play_from_20 NAME DROPOUT: plays from 20 s to past 35 s of show time with the given
-# dropout setting, recording the sink into NAME.raw.
+# play_from_20 NAME DROPOUT [VAR=VALUE...]: plays from 20 s to past 35 s of show time with
+# the given dropout setting, recording the sink into NAME.raw.
 play_from_20() {
     record_start "$E2E_TMP/$1.raw"
-    start_show SDL_AUDIODRIVER=pulseaudio TOLLENVARINE_AUDIO_DROPOUT="$2" -- "$SHOW_BIN" --from 20
+    start_show TOLLENVARINE_AUDIO_DROPOUT="$2" "${@:3}" -- "$SHOW_BIN" --from 20
     wait_until 60 has_window || fail "no window appeared ($1)"
     # Track second 30 starts at show time 34 s; a second more so that its mark is recorded
     # whole, whatever the sound's latency.
@@ -56,11 +59,13 @@ else
 fi
 
 play_from_20 dropout 26000:300
-moves=$(show_moves)
 if [ "$BUILD" = linux ]; then
     judge_marks dropout "$E2E_TMP/dropout.raw" "${in_step[@]}" --from 23 --bound 40 \
         || fail "the music left the picture by more than 40 ms (dropout)"
-    [ "$moves" -ge 1 ] || fail "the music was not moved after the dropout"
+    play_from_20 sdl-dropout 26000:300 SDL_AUDIODRIVER=pulseaudio
+    judge_marks sdl-dropout "$E2E_TMP/sdl-dropout.raw" "${in_step[@]}" --from 23 --bound 40 \
+        || fail "the music left the picture by more than 40 ms (dropout, SDL's device)"
+    [ "$(show_moves)" -ge 1 ] || fail "the music was not moved after the dropout (SDL's device)"
 else
     # Where the music settles after what Wine hid says nothing of the show; that it settles
     # does: from half a second after the dropout on, every mark within 40 ms of the first.

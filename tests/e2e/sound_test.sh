@@ -18,7 +18,7 @@ start_pulse
 make_position_track 205 "$E2E_TMP/run"
 use_build "$BUILD" --sound
 
-delay=50  # ms from a frame's change to its sound: the device's queue and the server's
+delay=200  # ms from a frame's change to its sound: the stream's queue and the sink's
 bound=60  # ms: the music's 40, with a frame's 17 and the placing's few ms on top
 if [ "$BUILD" = windows ]; then
     # As in the music sync test: Mesa's renderer on every core starves Wine's sound threads.
@@ -27,24 +27,6 @@ if [ "$BUILD" = windows ]; then
     delay=250
     bound=150  # ms: Wine's waveOut hides up to 80 ms of a stream's delay, and a stall's loss
 fi
-
-# watch_title_times: until killed, a line "wall-µs show-ms" whenever the title's show time
-# changes, the wall clock taken right after reading it. SDL hands a title to the X server at
-# once; Wine only when the window's thread next looks at its messages, a frame or two late,
-# so under Wine the title is read as Windows holds it, by a helper of our own.
-watch_title_times() {
-    if [ "$BUILD" = windows ]; then exec wine "$TITLE_WATCH" 300; fi
-    local window="" title time last=""
-    while :; do
-        [ -n "$window" ] || window=$(show_window) || window=""
-        title=""
-        [ -z "$window" ] || title=$(xdotool getwindowname "$window" 2> /dev/null) || title=""
-        if time=$(time_in_title "$title") && [ "$time" != "$last" ]; then
-            last=$time
-            echo "${EPOCHREALTIME/./} $last"
-        fi
-    done
-}
 
 # begin NAME ARGS...: records the sink into NAME.raw, starts the show with ARGS and watches
 # the recording's length (NAME.length) and the title (NAME.titles).
@@ -56,7 +38,7 @@ begin() {
     watch_title_times > "$E2E_TMP/$name.titles" &
     WATCH_PIDS+=("$!")
     E2E_PIDS+=("${WATCH_PIDS[@]}")
-    start_show SDL_AUDIODRIVER=pulseaudio -- "$SHOW_BIN" "$@"
+    start_show -- "$SHOW_BIN" "$@"
     wait_until 60 has_window || fail "no window appeared ($name)"
 }
 end_watch() {

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The music on a busy machine. The show's test build plays a minute of show time (from 20 s
+# to past 80 s) with a track that tells its own position, into a private PulseAudio null
+# sink, recorded and placed on the show's clock as the sound test places it; helpers at
+# normal priority load the machine meanwhile.
+#   Linux build: one core spinning, and a 256 MB file written and synced over and over. The
+# music stays within 60 ms of the picture all along, is moved at most twice, and is within
+# 40 ms over the last ten seconds.
+#   Windows build under Wine: a quiet run moves the music at most once, a run beside one
+# spinning core at most twice, and both stay within Wine's 150 ms (its waveOut hides part of
+# the sound server's delay).
+#   The null sink hands its recording what it renders a little ahead of its own clock, so
+# the recording hears the music up to a few tens of milliseconds early (about 25 ms here).
+#   SHOW_BIN: the show's test build, of the build BUILD names; under Wine TITLE_WATCH reads
+# its title.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+start_display
+start_pulse
+make_position_track 90 "$E2E_TMP/run"
+# As in the music sync test: one core for Mesa's renderer, the other for everything else.
+export LP_NUM_THREADS=1
+use_build "$BUILD" --sound
+if [ "$BUILD" = windows ]; then
+    [ -f "${TITLE_WATCH:-}" ] || fail "no title-watch.exe beside the Windows build"
+fi
+
+spin() { while :; do :; done; }
+churn() {
+    while :; do dd if=/dev/zero of="$E2E_TMP/churn" bs=1M count=256 conv=fsync status=none; done
+}
+
+# play_loaded NAME [HELPER...]: the minute from 20 s, with the helpers running beside it,
+# recorded into NAME.raw and placed by NAME.length and NAME.titles; MOVES is then how often
+# the music was moved.
+play_loaded() {
+    local name=$1 helper helpers=() watches=()
+    shift
+    for helper in "$@"; do
+        "$helper" &
+        helpers+=("$!")
+    done
+    E2E_PIDS+=("${helpers[@]}")
+    record_start "$E2E_TMP/$name.raw"
+    watch_length "$E2E_TMP/$name.raw" > "$E2E_TMP/$name.length" &
+    watches+=("$!")
+    watch_title_times > "$E2E_TMP/$name.titles" &
+    watches+=("$!")
+    E2E_PIDS+=("${watches[@]}")
+    start_show -- "$SHOW_BIN" --from 20
+    wait_until 60 has_window || fail "no window appeared ($name)"
+    wait_until 150 time_beyond 81000 || fail "the show did not reach 81 s ($name): '$(window_title)'"
+    focus_show
+    escape_ends_show 20 "($name)"
+    kill "${helpers[@]}" "${watches[@]}" 2> /dev/null || true
+    wait "${helpers[@]}" "${watches[@]}" 2> /dev/null || true
+    record_stop
+    rm -f "$E2E_TMP/churn"
+    grep -q "cannot play" "$SHOW_STDERR" && fail "the track was refused ($name)"
+    MOVES=$(show_moves) || fail "the test build did not report its moves ($name)"
+    echo "$BUILD build, $name: $(grep '^resync:' "$SHOW_STDERR")"
+}
+
+# judge_run NAME MOVES BOUND [LAST-BOUND]: at most MOVES moves; every mark from track second
+# 18 (show time 22 s) to 75 within BOUND ms of its place on the show's clock, and from 66 on
+# within LAST-BOUND. A seek replays the frames at 60 a second, so the track's start belongs
+# at 4016.7 ms. On Linux every mark must be heard; under Wine, whose sound path loses a
+# little now and then, 50 of the 58.
+judge_run() {
+    local name=$1 moves=$2 bound=$3 last=${4:-} shift whole=(--through 75)
+    [ "$BUILD" = linux ] || whole=(--at-least 50)
+    read -r shift _ <<< "$(placing "$name")"
+    judge_marks "$name" "$E2E_TMP/$name.raw" --zero "show:4016.7:$shift" --from 18 --to 75 \
+        "${whole[@]}" --bound "$bound" || fail "the music is not within $bound ms of the picture ($name)"
+    [ "$MOVES" -le "$moves" ] || fail "the music was moved $MOVES times ($name), more than $moves"
+    if [ -n "$last" ]; then
+        judge_marks "$name-end" "$E2E_TMP/$name.raw" --zero "show:4016.7:$shift" --from 66 \
+            --through 75 --bound "$last" || fail "the music does not end within $last ms ($name)"
+    fi
+}
+
+if [ "$BUILD" = linux ]; then
+    play_loaded busy spin churn
+    judge_run busy 2 60 40
+else
+    play_loaded quiet
+    judge_run quiet 1 150
+    play_loaded busy spin
+    judge_run busy 2 150
+fi
+echo "load test passed for the $BUILD build"

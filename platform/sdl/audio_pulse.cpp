@@ -1,9 +1,10 @@
 // Linux backend: audio output straight to the PulseAudio sound server (or PipeWire's stand-in
 // for it). The server tells at any moment how long until the last frame handed over is heard,
 // its sink's own delay included, so the music's resync knows the device's whole delay
-// instead of guessing it. The stream keeps about a fifth of a second queued: a show needs no
-// low latency, only a known one, and on a busy machine the feeding thread may wait a frame
-// or two of the picture without the device running dry. The client library runs a thread of
+// instead of guessing it. The stream asks for about a fifth of a second, the sink's part
+// included (the server holds 0.12 to 0.16 s of it): a show needs no low latency, only a
+// known one, and on a busy machine the feeding thread may wait a frame or two of the
+// picture without the device running dry. The client library runs a thread of
 // its own; the fill routine runs there, under that thread's lock, whenever the stream asks.
 #include <pulse/pulseaudio.h>
 

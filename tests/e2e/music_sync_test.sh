@@ -68,10 +68,11 @@ if [ "$BUILD" = linux ]; then
     [ "$(show_moves)" -ge 1 ] || fail "the music was not moved after the dropout (SDL's device)"
 else
     # Where the music settles after what Wine hid says nothing of the show; that it settles
-    # does: from half a second after the dropout on, every mark within 40 ms of the first.
-    # (The Windows build holds a fifth of a second of sound, which may outlast the dropout
-    # without a move.)
-    judge_marks dropout "$E2E_TMP/dropout.raw" "${in_step[@]}" --from 23 --settled --bound 40 \
+    # does: from a second and a half after the dropout on (under Wine a move waits for a
+    # drift beyond 130 ms, and the move's own reading), every mark within 40 ms of the
+    # first. (The Windows build holds a fifth of a second of sound, which may outlast the
+    # dropout without a move.)
+    judge_marks dropout "$E2E_TMP/dropout.raw" "${in_step[@]}" --from 24 --settled --bound 40 \
         || fail "the music left the picture by more than 40 ms from its first mark (dropout)"
 fi
 echo "music sync test passed for the $BUILD build"

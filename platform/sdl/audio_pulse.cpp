@@ -82,8 +82,8 @@ bool Connect() {
         return false;
     }
 
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, rate, 2};
-    pulse.stream = pa_stream_new(pulse.context, "Music", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_S16LE, rate, 2};
+    pulse.stream = pa_stream_new(pulse.context, "Music", &format, nullptr);
     if (!pulse.stream) return false;
     pa_stream_set_state_callback(pulse.stream, WakeOnStream, nullptr);
     pa_stream_set_write_callback(pulse.stream, Write, nullptr);

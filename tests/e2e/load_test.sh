@@ -7,8 +7,8 @@
 # music stays within 60 ms of where its first seconds put it all along, is moved at most
 # twice, and is within 40 ms of it over the last ten seconds.
 #   Windows build under Wine: a quiet run moves the music at most once, a run beside one
-# spinning core at most twice, and both stay within Wine's 150 ms (its waveOut hides part of
-# the sound server's delay).
+# spinning core at most twice (taken twice before it fails, see below), and both stay within
+# Wine's 150 ms (its waveOut hides part of the sound server's delay).
 #   SHOW_BIN: the show's test build, of the build BUILD names; under Wine TITLE_WATCH reads
 # its title.
 set -euo pipefail
@@ -65,29 +65,42 @@ play_loaded() {
 # it is the sound test's to judge; the null sink's recording hears everything early by its
 # own latency, which differs from run to run (17 to 45 ms here), and is printed here only.
 # On Linux every mark must be heard; under Wine, whose sound path loses a little now and
-# then, 50 of the 58.
+# then, 50 of the 58. False, with WHY set, where the run falls short.
 judge_run() {
     local name=$1 moves=$2 bound=$3 last=${4:-} shift whole=(--through 75)
     [ "$BUILD" = linux ] || whole=(--at-least 50)
     read -r shift _ <<< "$(placing "$name")"
     judge_marks "$name-placed" "$E2E_TMP/$name.raw" --zero "show:4016.7:$shift" --from 18 \
         --to 21 > /dev/null || true
+    WHY=
     judge_marks "$name" "$E2E_TMP/$name.raw" --zero mean:18:22 --from 18 --to 75 \
-        "${whole[@]}" --bound "$bound" || fail "the music strays by more than $bound ms ($name)"
-    [ "$MOVES" -le "$moves" ] || fail "the music was moved $MOVES times ($name), more than $moves"
-    if [ -n "$last" ]; then
-        judge_marks "$name-end" "$E2E_TMP/$name.raw" --zero mean:18:22 --from 66 \
-            --through 75 --bound "$last" || fail "the music does not end within $last ms ($name)"
+        "${whole[@]}" --bound "$bound" || WHY="the music strays by more than $bound ms ($name)"
+    if [ -z "$WHY" ] && [ "$MOVES" -gt "$moves" ]; then
+        WHY="the music was moved $MOVES times ($name), more than $moves"
     fi
+    if [ -z "$WHY" ] && [ -n "$last" ]; then
+        judge_marks "$name-end" "$E2E_TMP/$name.raw" --zero mean:18:22 --from 66 \
+            --through 75 --bound "$last" || WHY="the music does not end within $last ms ($name)"
+    fi
+    [ -z "$WHY" ]
 }
 
 if [ "$BUILD" = linux ]; then
     play_loaded busy spin churn
-    judge_run busy 2 60 40
+    judge_run busy 2 60 40 || fail "$WHY"
 else
     play_loaded quiet
-    judge_run quiet 1 150
+    judge_run quiet 1 150 || fail "$WHY"
+    # Beside a spinning core Wine's sound driver, which keeps only about 30 ms in the sound
+    # server, now and then misses its turn by 100 to 300 ms and the server plays silence in
+    # between. Nothing a Windows program can read reports that loss, so the show can only
+    # catch it late: in about one run in five here a mark falls inside the gap, or two such
+    # stalls cost more than two moves. One such run says little about the show; two do.
     play_loaded busy spin
-    judge_run busy 2 150
+    if ! judge_run busy 2 150; then
+        echo "$WHY; once more, as Wine's driver stalls now and then"
+        play_loaded busy-again spin
+        judge_run busy-again 2 150 || fail "$WHY"
+    fi
 fi
 echo "load test passed for the $BUILD build"

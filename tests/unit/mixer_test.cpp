@@ -2,7 +2,9 @@
 // plays once, the beep, and harmless calls when there is nothing to play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "host/mixer.h"
@@ -102,6 +104,80 @@ TEST(Mixer, BeepIsA200HzToneOf50MsMixedOverTheTrack) {
     MixerBeep(silent, 200, 50);
     const auto alone = Fill(silent, 100);
     EXPECT_NE(alone[2 * 10], 0);
+}
+
+// Changes handed over ahead take effect at their own frames, whatever the buffers: the
+// frames of a fill are numbered on from the last one.
+TEST(Mixer, TimedChangesTakeEffectAtTheirFrames) {
+    struct Probe {
+        uint64_t frame;
+        int16_t left;
+    };
+    struct Case {
+        const char* name;
+        uint32_t before;  // frames written before the changes are handed over
+        std::vector<MixerChange> changes;
+        std::vector<Probe> probes;  // frames of the fill that follows, by their number
+    };
+    constexpr int16_t full = 20400;  // at 127: 20400 * 127 / 255 = 10160
+    const SoundSample sample = ConstantSample(10000, full, full);
+    const uint32_t ramp = volumeRampFrames;
+    const Case cases[] = {
+        {"one change, within the buffer", 0, {VolumeChange(300, 127)},
+         {{299, full}, {300, full}, {300 + ramp, 10160}, {999, 10160}}},
+        {"two in one buffer", 0, {VolumeChange(600, 255), VolumeChange(200, 0)},
+         {{199, full}, {200 + ramp, 0}, {599, 0}, {600 + ramp, full}}},
+        {"the later of two for one frame holds", 0, {VolumeChange(400, 0), VolumeChange(400, 255)},
+         {{400 + ramp, full}, {900, full}}},
+        {"a change for a frame already written: at once", 500, {VolumeChange(100, 0)},
+         {{500, full}, {500 + ramp, 0}, {999, 0}}},
+        {"a change in a later buffer waits", 0, {VolumeChange(5000, 0)}, {{999, full}}},
+        {"below 0 is silence, ramped to", 0, {VolumeChange(10, -40)}, {{10 + ramp, 0}}},
+    };
+    for (const Case& c : cases) {
+        Mixer mixer;
+        MixerPlay(mixer, &sample);
+        Fill(mixer, c.before);
+        for (const MixerChange& change : c.changes) MixerSchedule(mixer, change);
+        const auto out = Fill(mixer, 1000 - c.before);
+        for (const Probe& p : c.probes) {
+            EXPECT_EQ(out[2 * (p.frame - c.before)], p.left) << c.name << ", frame " << p.frame;
+        }
+        EXPECT_EQ(mixer.output, 1000u) << c.name;
+    }
+}
+
+TEST(Mixer, AVolumeStepIsRampedNotClicked) {
+    const SoundSample sample = ConstantSample(2000, 30000, 30000);
+    Mixer mixer;
+    MixerPlay(mixer, &sample);
+    MixerSchedule(mixer, VolumeChange(500, 0));
+    MixerSchedule(mixer, VolumeChange(564, 255));  // back up halfway down the first ramp
+    const auto out = Fill(mixer, 1000);
+    int largestStep = 0;
+    for (uint32_t i = 1; i < 1000; ++i) {
+        largestStep = std::max(largestStep, std::abs(out[2 * i] - out[2 * (i - 1)]));
+    }
+    // A straight line from full to silence over the ramp, and back from where it turned.
+    EXPECT_LE(largestStep, 30000 / static_cast<int>(volumeRampFrames) + 1);
+    EXPECT_NEAR(out[2 * 564], 15000, 300);
+    EXPECT_EQ(out[2 * (564 + volumeRampFrames)], 30000);
+}
+
+TEST(Mixer, ATimedBeepStartsAtItsFrame) {
+    Mixer mixer;  // no track: the beep alone
+    Fill(mixer, 100);
+    MixerSchedule(mixer, BeepChange(250, 200, 50));
+    MixerSchedule(mixer, BeepChange(40, 200, 50));  // already written: at once
+    const auto out = Fill(mixer, 4000);
+    // The first beep starts at frame 100 (sin 0, then rising), the second restarts at 250.
+    EXPECT_EQ(out[0], 0);
+    EXPECT_GT(out[2 * 10], 0);
+    EXPECT_EQ(out[2 * 150], 0);
+    EXPECT_GT(out[2 * 151], 0);
+    const uint32_t beepFrames = 44100 * 50 / 1000;
+    EXPECT_NE(out[2 * (150 + beepFrames - 20)], 0);
+    for (uint32_t i = 150 + beepFrames; i < 3900; ++i) ASSERT_EQ(out[2 * i], 0) << i;
 }
 
 TEST(Mixer, SumsSaturateInsteadOfWrapping) {

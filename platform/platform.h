@@ -139,6 +139,13 @@ AudioQueue AudioQueued();
 // was. Only a platform that queues far ahead drops anything (a browser, filled once a frame,
 // would play on for a frame's time after a pause); one that holds a buffer or two returns 0.
 uint32_t DropQueuedAudio();
+// How many of the frames handed over last the device still holds unheard and lets be
+// written again, so that a change that belongs in them (a fade, a beep) is heard at its own
+// frame; 0 where what was handed over cannot be taken back.
+uint32_t ReplaceableAudio();
+// Writes `frames` frames over the last ones handed over (no more than ReplaceableAudio gave)
+// without moving anything else: the device plays on as it would have, with these instead.
+void ReplaceQueuedAudio(const int16_t* pcm, uint32_t frames);
 
 // --- The variable editor -----------------------------------------------------------------------
 // Opens the editor window for the current effect and runs its nested message loop until it

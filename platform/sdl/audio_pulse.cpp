@@ -193,3 +193,18 @@ uint32_t DropPulseQueue() {
     }
     return dropped;
 }
+
+// All that the server holds unheard, its sink's part included: it takes back from the sink
+// what that has rendered and not yet played, and renders it again.
+uint32_t PulseReplaceable() {
+    const AudioQueue queue = PulseQueued();
+    return queue.readable ? queue.frames : 0;
+}
+
+// Written from where those frames began: the write index ends where it was, so the server
+// asks for nothing more or less than before.
+void ReplacePulse(const int16_t* pcm, uint32_t frames) {
+    if (!pulse.stream || frames == 0) return;
+    const auto bytes = static_cast<int64_t>(frames) * static_cast<int64_t>(frameBytes);
+    pa_stream_write(pulse.stream, pcm, static_cast<size_t>(bytes), nullptr, -bytes, PA_SEEK_RELATIVE);
+}

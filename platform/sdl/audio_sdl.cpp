@@ -94,3 +94,9 @@ AudioQueue AudioQueued() { return onPulse ? PulseQueued() : AudioQueue{bufferFra
 
 // SDL's device holds a buffer, soon played; nothing of it is worth dropping.
 uint32_t DropQueuedAudio() { return onPulse ? DropPulseQueue() : 0; }
+
+// The sound server lets what it holds be written over; SDL's device takes a buffer for good.
+uint32_t ReplaceableAudio() { return onPulse ? PulseReplaceable() : 0; }
+void ReplaceQueuedAudio(const int16_t* pcm, uint32_t frames) {
+    if (onPulse) ReplacePulse(pcm, frames);
+}

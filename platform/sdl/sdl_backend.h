@@ -45,6 +45,8 @@ void LockPulse();
 void UnlockPulse();
 AudioQueue PulseQueued();
 uint32_t DropPulseQueue();
+uint32_t PulseReplaceable();
+void ReplacePulse(const int16_t* pcm, uint32_t frames);
 
 // SDL takes UTF-8; the show's texts are ASCII, and anything wider would only come from a
 // mistake, shown as '?'.

@@ -40,6 +40,9 @@ EM_JS(int, PageAudioDelay, (), { return Module.tvAudio.delayFrames(); });
 EM_JS(void, PageAudioWrite, (const int16_t* frames, int count), {
     Module.tvAudio.write(HEAP16.subarray(frames >> 1, (frames >> 1) + count * 2), count);
 });
+EM_JS(void, PageAudioReplace, (const int16_t* frames, int count), {
+    Module.tvAudio.replace(HEAP16.subarray(frames >> 1, (frames >> 1) + count * 2), count);
+});
 EM_JS(int, PageAudioDrop, (), { return Module.tvAudio.drop(); });
 
 // The output's delay: the largest median of the last reports so far. The context's report
@@ -101,4 +104,14 @@ AudioQueue AudioQueued() { return {audio.aheadOfChunk, false, true}; }
 uint32_t DropQueuedAudio() {
     if (!audio.fill) return 0;
     return static_cast<uint32_t>(std::max(0, PageAudioDrop()));
+}
+
+// The worklet's queue is the page's own: all of it not yet played can be written over.
+uint32_t ReplaceableAudio() {
+    if (!audio.fill) return 0;
+    return static_cast<uint32_t>(std::max(0, PageAudioQueued()));
+}
+
+void ReplaceQueuedAudio(const int16_t* pcm, uint32_t frames) {
+    if (audio.fill && frames > 0) PageAudioReplace(pcm, static_cast<int>(frames));
 }

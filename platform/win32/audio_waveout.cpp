@@ -132,3 +132,7 @@ AudioQueue AudioQueued() {
 
 // A few buffers are soon played; nothing is worth dropping.
 uint32_t DropQueuedAudio() { return 0; }
+
+// A buffer handed to waveOut is the device's until it comes back: nothing can be replaced.
+uint32_t ReplaceableAudio() { return 0; }
+void ReplaceQueuedAudio(const int16_t*, uint32_t) {}

@@ -52,18 +52,24 @@ uint32_t DemoTime() {
     return now;
 }
 
-bool OpenAudioOutput(AudioFill, std::string& problem) {
-    problem = "none in the tests";
-    return false;
+bool OpenAudioOutput(AudioFill fill, std::string& problem) {
+    fake.audioFill = fill;
+    if (!fake.audioOpens) problem = "none in the tests";
+    return fake.audioOpens;
 }
 void LockAudio() { ++fake.audioLocks; }
 void UnlockAudio() {}
-AudioQueue AudioQueued() { return {fake.audioQueued, false, true}; }
+AudioQueue AudioQueued() { return {fake.audioQueued, fake.wholeDelay, fake.audioReadable}; }
 uint32_t DropQueuedAudio() {
     ++fake.audioDrops;
     const uint32_t dropped = fake.audioQueued;
     fake.audioQueued = 0;
     return dropped;
+}
+
+uint32_t ReplaceableAudio() { return fake.replaceable; }
+void ReplaceQueuedAudio(const int16_t* pcm, uint32_t frames) {
+    fake.replaced.assign(pcm, pcm + 2 * static_cast<size_t>(frames));
 }
 
 int OpenTweakEditor() {

@@ -22,6 +22,12 @@ struct FakePlatform {
     int audioLocks = 0;
     uint32_t audioQueued = 0;              // what DropQueuedAudio finds and drops
     int audioDrops = 0;
+    bool audioOpens = false;               // OpenAudioOutput succeeds, handing over its fill
+    AudioFill audioFill = nullptr;
+    bool wholeDelay = false;               // what AudioQueued says of `audioQueued`
+    bool audioReadable = true;
+    uint32_t replaceable = 0;              // what ReplaceableAudio says
+    std::vector<int16_t> replaced;         // what ReplaceQueuedAudio was last given
     bool editorVisible = false;
     std::function<void()> editorLoop;      // what the editor's loop does, if anything
     std::vector<WindowMessage> dispatched;

@@ -1,6 +1,7 @@
 // The show's sound on the browser's audio thread: it plays, 128 frames at a time, from a
-// queue that the page fills once a frame, and reports how far it has played, so that the
-// program knows how much is still queued. Silence when the queue runs dry.
+// queue that the page fills once a frame (and may write over where it is not yet played),
+// and reports how far it has played, so that the program knows how much is still queued.
+// Silence when the queue runs dry.
 const capacity = 44100 * 4;  // more than the page ever queues
 
 class TollenvarineOutput extends AudioWorkletProcessor {
@@ -20,12 +21,15 @@ class TollenvarineOutput extends AudioWorkletProcessor {
             }
             const frames = message.frames;  // interleaved stereo
             const count = frames.length / 2;
-            for (let i = 0; i < count; ++i) {
-                const at = (this.writeIndex + i) % capacity;
+            // New frames go after the last ones; a replacement over them, but never over
+            // what has been played already.
+            const start = message.replace ? this.writeIndex - count : this.writeIndex;
+            for (let i = Math.max(0, this.readIndex - start); i < count; ++i) {
+                const at = (start + i) % capacity;
                 this.left[at] = frames[2 * i];
                 this.right[at] = frames[2 * i + 1];
             }
-            this.writeIndex += count;
+            if (!message.replace) this.writeIndex += count;
         };
     }
 

@@ -16,6 +16,11 @@ const canvas = $('canvas');
 // The sound: an AudioWorklet playing from a queue that the program tops up once a frame.
 // The program asks how much is still queued; the worklet says how far it has played.
 function makeAudio(context, node) {
+    const send = (samples, count, replace) => {
+        const frames = new Float32Array(count * 2);
+        for (let i = 0; i < count * 2; ++i) frames[i] = samples[i] / 32768;
+        node.port.postMessage({ frames, replace }, [frames.buffer]);
+    };
     const audio = {
         written: 0,     // frames sent
         floor: 0,       // nothing before this is queued any more (a drop)
@@ -30,11 +35,11 @@ function makeAudio(context, node) {
         delayFrames: () =>
             Math.round(((context.outputLatency || 0) + (context.baseLatency || 0)) * rate),
         write(samples, count) {
-            const frames = new Float32Array(count * 2);
-            for (let i = 0; i < count * 2; ++i) frames[i] = samples[i] / 32768;
-            node.port.postMessage({ frames }, [frames.buffer]);
+            send(samples, count, false);
             audio.written += count;
         },
+        // Writes over the last `count` frames sent: what the worklet has played stays played.
+        replace: (samples, count) => send(samples, count, true),
         drop() {
             const dropped = audio.queued();
             node.port.postMessage({ drop: true });

@@ -1,14 +1,20 @@
 // The Soundtrack component over our own mixer and the platform's audio output. The mixer
 // state is shared with the audio thread, so every change happens under the audio lock;
 // the show clock reaches the audio thread through one atomic, so that following it never
-// waits for that thread. At every buffer the music is kept in step with the show clock.
+// waits for that thread. At every buffer the music is kept in step with the show clock, and
+// the device's report says which frame is heard when; a volume change or a beep is placed
+// at the frame heard when the picture that set it is shown, as the music is, and mixed
+// again into what the device still holds where it lets that be replaced.
 #include "host/soundtrack.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "host/mix_history.h"
 #include "host/mixer.h"
 #include "host/music_sync.h"
 #include "platform/platform.h"
@@ -18,6 +24,8 @@ void (*audioBufferHook)(double showMs) = nullptr;
 namespace {
 
 Mixer mixer;
+MixHistory history;                 // what the mixer wrote lately, to be mixed again
+std::vector<int16_t> mixedAgain;    // a change's frames mixed again, for the device
 std::vector<std::string> notices;  // what leaves the show silent, not yet said
 
 // The raw clock's value at show time 0, with bit 32 set while it is known; 0 while the
@@ -32,6 +40,19 @@ constexpr uint32_t maxReadingMs = 2;
 MusicSync musicSync;
 bool musicStartKnown = false;
 double musicStartMs = 0.0;
+// Where the device was at the last buffer: the output frame heard at a moment of the raw
+// clock, placed as the music is (with its reference lead), so that a change placed by it
+// is heard with the music it belongs to.
+struct Heard {
+    bool known = false;
+    uint32_t raw = 0;
+    int64_t frame = 0;
+};
+Heard heard;
+
+// The raw clock of the frame being drawn (main thread only): the moment its changes belong to.
+bool frameRawKnown = false;
+uint32_t frameRaw = 0;
 
 void ForgetClock() { followedClock.store(0); }
 
@@ -59,19 +80,40 @@ void KeepInStep() {
     input.wanderMs = queue.wanderMs;
     input.readable = queue.readable && after - before <= maxReadingMs;
     if (const auto target = StepMusicSync(musicSync, input)) {
+        HistoryForget(history);
         MixerJump(mixer, static_cast<uint32_t>(*target));
     }
+    heard.known = input.readable;
+    heard.raw = before;
+    const int64_t lead = musicSync.learned ? musicSync.usualLead : 0;
+    heard.frame = static_cast<int64_t>(mixer.output) - queue.frames - lead;
 }
 
 void Fill(int16_t* out, uint32_t frames) {
     KeepInStep();
-    MixerFill(mixer, out, frames);
+    HistoryMix(history, mixer, out, frames);
 }
 
-template <typename Change>
-void Locked(Change change) {
+// The output frame heard at raw clock `raw`, by the last report; the next frame to be
+// written where there is none (no device, or one that has not reported yet).
+uint64_t FrameHeardAt(uint32_t raw) {
+    if (!heard.known) return mixer.output;
+    const auto since = static_cast<int32_t>(raw - heard.raw);
+    return static_cast<uint64_t>(std::max<int64_t>(0, heard.frame + std::llround(since * (mixRate / 1000.0))));
+}
+
+// Under the lock: the change for its frame, and what the device holds mixed again with it.
+void Change(const MixerChange& change) {
+    const uint32_t replaceable = change.at < mixer.output ? ReplaceableAudio() : 0;
+    if (const uint32_t frames = HistoryChange(history, mixer, change, replaceable, mixedAgain)) {
+        ReplaceQueuedAudio(mixedAgain.data(), frames);
+    }
+}
+
+template <typename Body>
+void Locked(Body body) {
     LockAudio();
-    change();
+    body();
     UnlockAudio();
 }
 
@@ -103,6 +145,7 @@ SoundSample* SoundtrackLoad(const char* path) {
 
 void SoundtrackPlay(SoundSample* sample) {
     Locked([&] {
+        HistoryForget(history);
         MixerPlay(mixer, sample);
         musicStartKnown = false;
     });
@@ -113,6 +156,7 @@ void SoundtrackPlayFrom(SoundSample* sample, uint32_t frame, double startMs) {
         // What the device holds was mixed before the music (silence, or a beep's end): a
         // device that queues far ahead (a browser's) would hold the music back by it.
         DropQueuedAudio();
+        HistoryForget(history);
         MixerPlay(mixer, sample);
         MixerSetPosition(mixer, frame);
         musicStartKnown = true;
@@ -125,6 +169,8 @@ void SoundtrackForgetClock() { ForgetClock(); }
 
 void SoundtrackFollowClock(uint32_t rawNow, uint32_t showTime) {
     followedClock.store(clockKnownBit | (rawNow - showTime));
+    frameRawKnown = true;
+    frameRaw = rawNow;
 }
 
 SoundtrackResync SoundtrackResyncs() {
@@ -134,11 +180,17 @@ SoundtrackResync SoundtrackResyncs() {
 }
 
 void SoundtrackSetPosition(uint32_t frame) {
-    Locked([&] { MixerSetPosition(mixer, frame); });
+    Locked([&] {
+        HistoryForget(history);
+        MixerSetPosition(mixer, frame);
+    });
 }
 
 void SoundtrackSetVolume(int32_t volume) {
-    Locked([&] { MixerSetVolume(mixer, volume); });
+    Locked([&] {
+        if (!mixer.sample) return;  // nothing plays: nothing to change
+        Change(VolumeChange(frameRawKnown ? FrameHeardAt(frameRaw) : mixer.output, volume));
+    });
 }
 
 void SoundtrackSetPaused(int32_t paused) {
@@ -149,6 +201,7 @@ void SoundtrackSetPaused(int32_t paused) {
         // must not let play on (it is taken back, to be heard on resuming), or the pause's
         // silence, which would hold the music back.
         const uint32_t dropped = DropQueuedAudio();
+        HistoryForget(history);
         if (paused && !mixer.paused) MixerRewind(mixer, dropped);
         MixerSetPaused(mixer, paused != 0);
     });
@@ -157,13 +210,13 @@ void SoundtrackSetPaused(int32_t paused) {
 const Mixer& SoundtrackMixer() { return mixer; }
 
 void SoundtrackMix(int16_t* out, uint32_t frames) {
-    Locked([&] { MixerFill(mixer, out, frames); });
+    Locked([&] { HistoryMix(history, mixer, out, frames); });
 }
 
 void SoundtrackBeep(uint32_t frequency, uint32_t durationMs) {
     Locked([&] {
-        // Paused, the device holds only silence, which would be heard before the beep.
-        if (mixer.paused) DropQueuedAudio();
-        MixerBeep(mixer, frequency, durationMs);
+        // Heard now, as the editor shows the value it confirms: over what the device holds
+        // (silence, while paused), where that can be replaced.
+        Change(BeepChange(heard.known ? FrameHeardAt(DemoTime()) : mixer.output, frequency, durationMs));
     });
 }

@@ -68,9 +68,12 @@ TEST_F(Editor, FillsTheShowsFourVariablesAndLeavesTheOtherRowsEmpty) {
     EXPECT_FALSE(CommitTweakRow(0, L"12"));
 }
 
+// A beep takes effect with the next frame mixed: one frame, and it has begun.
 bool Beeped() {
+    int16_t frame[2];
+    SoundtrackMix(frame, 1);
     const Mixer& mixer = SoundtrackMixer();
-    return mixer.beepFrequency == 200 && mixer.beepFramesLeft == 44100 / 20;
+    return mixer.beepFrequency == 200 && mixer.beepFramesLeft == 44100 / 20 - 1;
 }
 
 TEST_F(Editor, CommitsATypedValueWhenItDiffers) {

@@ -26,7 +26,8 @@ e2e_cleanup() {
     for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2> /dev/null || true; done
     wait 2> /dev/null || true
     if [ ${#E2E_LAUNCHER[@]} -gt 0 ]; then wineserver -k 2> /dev/null || true; fi
-    rm -rf "$E2E_TMP"
+    # E2E_KEEP=1 keeps what a test recorded and watched, to look at after it.
+    if [ "${E2E_KEEP:-0}" = 1 ]; then echo "kept: $E2E_TMP" >&2; else rm -rf "$E2E_TMP"; fi
 }
 trap e2e_cleanup EXIT
 
@@ -184,15 +185,17 @@ open_editor() {
     xdotool key space
     wait_until "$1" has_editor || fail "Space did not open the editor${2:+ $2}"
 }
-# commit_in_editor ROW VALUE: types VALUE into the editor's box in ROW (0 is the first,
-# which has the keyboard; a Tab moves on and selects the next box's text) and commits it
-# with a Tab.
+# commit_in_editor ROW VALUE [TIMES]: types VALUE into the editor's box in ROW (0 is the
+# first, which has the keyboard; a Tab moves on and selects the next box's text) and commits
+# it with a Tab; TIMES, if given, gets "FROM TO": the wall clock (µs) around that Tab.
 commit_in_editor() {
-    local tab
+    local tab from
     focus_editor
     for ((tab = 0; tab < $1; tab++)); do xdotool key Tab; done
     xdotool type "$2"
+    from=${EPOCHREALTIME/./}
     xdotool key Tab
+    [ -z "${3:-}" ] || echo "$from ${EPOCHREALTIME/./}" > "$3"
 }
 # close_editor SECONDS [CONTEXT]: Escape in the editor closes it in time.
 close_editor() {
@@ -216,11 +219,14 @@ start_pulse() {
 }
 
 # record_start FILE: records what the null sink plays, 16-bit stereo at 44100 Hz, in small
-# pieces, so that the file's length follows the sink's clock; record_stop ends it.
+# pieces, so that the file's length follows the sink's clock; record_stop ends it. It returns
+# once the recording runs: the recorder may take most of a second to connect, and what
+# starts meanwhile would not be heard.
 record_start() {
     parec -d show.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=10 > "$1" &
     E2E_RECORD_PID=$!
     E2E_PIDS+=("$E2E_RECORD_PID")
+    wait_until 10 test -s "$1" || fail "the recorder did not start"
 }
 record_stop() {
     kill "$E2E_RECORD_PID" 2> /dev/null || true
@@ -300,6 +306,17 @@ watch_title_times() {
             echo "${EPOCHREALTIME/./} $last"
         fi
     done
+}
+
+# recording_reaches NAME SHOW-MS: NAME.raw, placed by what its watches (NAME.length,
+# NAME.titles) have written so far, holds the sound up to SHOW-MS of show time: what a
+# judge reads is in the file, however far the sink and the recorder lag.
+recording_reaches() {
+    local shift bytes
+    read -r shift _ <<< "$("$E2E_JUDGE" place "$E2E_TMP/$1.length" "$E2E_TMP/$1.titles" 2> /dev/null)" \
+        || return 1
+    [ -n "$shift" ] && bytes=$(stat -c %s "$E2E_TMP/$1.raw") || return 1
+    holds "$bytes / 176.4 + $shift >= $2"
 }
 
 # placing NAME: "SHIFT ZERO": the recording's time plus SHIFT is show time (ms); the show

@@ -5,11 +5,13 @@
 #   - from the start: silence until 4 s on the opening's own clock (the show time less the
 #     set-up), then the track, each second's mark at 4 s + k, the tone at its own pitch;
 #   - --from 95: the track from its 91st second, in step likewise;
-#   - paused, RotY typed as 90 in the editor and committed with Tab: a 200 Hz beep;
-#   - --from 200 without a key: the music fades out with the picture, frame by frame, and
-#     the show ends by itself at 207 s with status 0.
+#   - paused, RotY typed as 90 in the editor and committed with Tab: a 200 Hz beep, heard
+#     with the keystroke;
+#   - --from 200 without a key: the music fades out with the picture, frame by frame, heard
+#     with the music of its frames, and the show ends by itself at 207 s with status 0.
 # The recording is placed on the show's clock by watching, on the wall clock, the
-# recording's length and the show time in the window's title (e2e-judge place).
+# recording's length and the show time in the window's title (e2e-judge place); the fade
+# and the beep are then placed against the music heard on the same sink (its marks).
 #   SHOW_BIN: the show, of the build BUILD names; under Wine TITLE_WATCH reads its title.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -18,14 +20,16 @@ start_pulse
 make_position_track 205 "$E2E_TMP/run"
 use_build "$BUILD" --sound
 
-delay=200  # ms from a frame's change to its sound: the stream's queue and the sink's
+delay=200  # ms the music's first sound may come after its frame: a buffer and the sink's
 bound=60  # ms: the music's 40, with a frame's 17 and the placing's few ms on top
+within=10  # ms: the fade and the beep against the music, as placed; plus the report's wander
 if [ "$BUILD" = windows ]; then
     # As in the music sync test: Mesa's renderer on every core starves Wine's sound threads.
     export LP_NUM_THREADS=1
     [ -f "${TITLE_WATCH:-}" ] || fail "no title-watch.exe beside the Windows build"
     delay=250
     bound=150  # ms: Wine's waveOut hides up to 80 ms of a stream's delay, and a stall's loss
+    within=$((within + 100))  # the wander the Windows build declares under Wine
 fi
 
 # begin NAME ARGS...: records the sink into NAME.raw, starts the show with ARGS and watches
@@ -51,6 +55,7 @@ end_watch() {
 # music starts with the first frame past 4 s on it.
 begin start
 wait_until 90 time_beyond 9500 || fail "the show did not reach 9.5 s: '$(window_title)'"
+wait_until 30 recording_reaches start 9500 || fail "the recording did not reach 9.5 s"
 focus_show
 escape_ends_show 20 "(from the start)"
 end_watch
@@ -60,21 +65,34 @@ judge_start start "$delay" "$bound"
 # --from 95: the track from its 91st second; then the editor's beep.
 begin from95 --from 95
 wait_until 60 time_beyond 98500 || fail "--from 95 did not reach 98.5 s: '$(window_title)'"
+# Through the tone after track second 94's mark, which tells the mark's second.
+wait_until 30 recording_reaches from95 99000 || fail "the recording did not reach 99 s"
 open_editor 30
 end_watch
 judge_from_95 from95 "$bound"
 
-# The music is paused: a fresh recording holds nothing but the beep.
+# The music is paused: a fresh recording holds nothing but the beep, placed on the wall
+# clock by its length and by how early the sink hands over what it plays (the music's
+# offset there).
+read -r shift _ <<< "$(placing from95)"
+music=$("$E2E_JUDGE" music-offset "$E2E_TMP/from95.raw" "$shift" 4016.7)
 sleep 1
 record_start "$E2E_TMP/beep.raw"
+watch_length "$E2E_TMP/beep.raw" > "$E2E_TMP/beep.length" &
+WATCH_PIDS=("$!")
+E2E_PIDS+=("${WATCH_PIDS[@]}")
 sleep 0.5
-commit_in_editor 1 90
+commit_in_editor 1 90 "$E2E_TMP/beep.key"
 sleep 1.5
+kill "${WATCH_PIDS[@]}" 2> /dev/null || true
 record_stop
 freq=$(sound_stat frequency "$E2E_TMP/beep.raw" onset+0 0.04)
 peak=$(sound_stat peak "$E2E_TMP/beep.raw" onset+0 0.04)
 echo "the editor's beep: about $freq Hz, peak $peak"
 { near "$freq" 200 10 && holds "$peak > 0.2"; } || fail "no 200 Hz beep after the edit"
+read -r key_from key_to < "$E2E_TMP/beep.key"
+"$E2E_JUDGE" heard-beep "$E2E_TMP/beep.raw" "$E2E_TMP/beep.length" "$key_from" "$key_to" "$music" "$within" \
+    || fail "the beep is not heard with the edit"
 close_editor 30
 focus_show
 escape_ends_show 20 "(--from 95)"
@@ -86,7 +104,8 @@ exited=${EPOCHREALTIME/./}
 expect_exit 1 0 "at its end"
 end_watch
 read -r shift zero <<< "$(placing end)"
-"$E2E_JUDGE" heard-fade "$E2E_TMP/end.raw" "$shift" "$E2E_TMP/end.titles" "$delay" \
+# A seek replays the frames at 60 a second, so the track's start belongs at 4016.7 ms.
+"$E2E_JUDGE" heard-fade "$E2E_TMP/end.raw" "$shift" "$E2E_TMP/end.titles" 4016.7 "$within" \
     || fail "the music does not fade with the picture"
 # The first frame past 207 s posts the quit, is drawn and ends the show.
 ended=$(decimal "$exited / 1000 - $zero" 0)

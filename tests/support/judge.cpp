@@ -127,6 +127,12 @@ MarkVerdict JudgeMarks(const std::vector<Mark>& marks, const MarkRule& rule) {
     return verdict;
 }
 
+std::optional<double> RecordingStart(const std::vector<WallReading>& lengths) {
+    const Placing p = Place(lengths, {{0, 0}});
+    if (!p.found) return std::nullopt;
+    return p.recordingStartMs;
+}
+
 Placing Place(const std::vector<WallReading>& lengths, const std::vector<WallReading>& titles) {
     Placing placing;
     bool recording = false, show = false;
@@ -190,9 +196,49 @@ MusicStart JudgeMusicStart(const std::vector<double>& titles, const std::vector<
     return start;
 }
 
+std::optional<double> MusicOffset(const std::vector<Mark>& marks, double startMs, double shiftMs) {
+    std::vector<double> offsets;
+    for (const Mark& m : marks) offsets.push_back(m.at * 1000.0 + shiftMs - (startMs + 1000.0 * m.second));
+    if (offsets.empty()) return std::nullopt;
+    std::sort(offsets.begin(), offsets.end());
+    return offsets[offsets.size() / 2];
+}
+
+namespace {
+
+constexpr double outroStartMs = 184033.3, fadeFromMs = 18000, fadeMs = 2000;
+
+// The volume a frame at show time `frame` sets, of 1: full before the fade.
+double FrameVolume(double frame) {
+    const double o = frame - outroStartMs;
+    if (o <= fadeFromMs) return 1.0;
+    return std::clamp(static_cast<int>(255 - (o - fadeFromMs) / fadeMs * 255), 0, 255) / 255.0;
+}
+
+// The frames' volumes as a staircase over show time, from the titles: the RMS it gives a
+// steady tone over [from, to), of the tone's own.
+struct Staircase {
+    const std::vector<double>& titles;
+    double Rms(double from, double to) const {
+        const auto first = std::upper_bound(titles.begin(), titles.end(), from);
+        double sum = 0.0, at = from;
+        double volume = first == titles.begin() ? 1.0 : FrameVolume(*(first - 1));
+        for (auto next = first; at < to; ++next) {
+            const double end = next == titles.end() ? to : std::min(to, *next);
+            sum += volume * volume * (end - at);
+            at = end;
+            if (next == titles.end()) break;
+            volume = FrameVolume(*next);
+        }
+        return std::sqrt(sum / (to - from));
+    }
+};
+
+}  // namespace
+
 HeardFade JudgeHeardFade(const std::vector<double>& titles, const std::vector<Level>& envelope,
-                         double delayMs) {
-    constexpr double outroStartMs = 184033.3, fadeFromMs = 18000, fadeMs = 2000;
+                         const std::vector<double>& marksMs, double withinMs) {
+    constexpr double stepMs = 20, fitFrom = 201700, fitTo = 204400, searchMs = 400;
     HeardFade fade;
     const auto full = Median(envelope, 200500, 201500);
     if (!full) {
@@ -200,15 +246,48 @@ HeardFade JudgeHeardFade(const std::vector<double>& titles, const std::vector<Le
         return fade;
     }
     fade.full = *full;
-    // Each frame of the fade that lasted long enough: the volume it set, and what was heard.
+    const auto nearMark = [&](double ms) {
+        return std::any_of(marksMs.begin(), marksMs.end(),
+                           [&](double m) { return m > ms - 10 && m < ms + stepMs + 10; });
+    };
+    std::vector<Level> steps;  // those the fit and the frames' levels are taken from
+    for (const Level& l : envelope) {
+        if (l.ms >= fitFrom - searchMs && l.ms + stepMs <= fitTo + searchMs && !nearMark(l.ms)) {
+            steps.push_back({l.ms, l.rms / fade.full});
+        }
+    }
+    // The offset at which the levels heard follow the frames' staircase best, step by step:
+    // by how the level changes from one step to the next, so that a level heard a little
+    // off throughout (which the 0.05 allows) does not pass for a shift along the slope.
+    const Staircase staircase{titles};
+    double best = INFINITY;
+    for (double d = -searchMs; d <= searchMs; d += 1) {
+        double error = 0;
+        int count = 0;
+        for (size_t i = 1; i < steps.size(); ++i) {
+            const Level &a = steps[i - 1], &b = steps[i];
+            if (b.ms != a.ms + stepMs || a.ms < fitFrom + d || b.ms + stepMs > fitTo + d) continue;
+            const double heard = b.rms - a.rms;
+            const double set = staircase.Rms(b.ms - d, b.ms - d + stepMs) - staircase.Rms(a.ms - d, a.ms - d + stepMs);
+            error += (heard - set) * (heard - set), ++count;
+        }
+        if (count > 0 && error / count < best) best = error / count, fade.offsetMs = d;
+    }
+    if (std::fabs(fade.offsetMs) > withinMs + 1e-9) {
+        fade.fault = Format("the fade is heard %.0f ms from its frames, beyond %.0f ms", fade.offsetMs, withinMs);
+    }
+    // At that offset, each frame of the fade long enough to hold a step: its level.
     int inside = 0;
     for (size_t i = 1; i < titles.size(); ++i) {
         const double frame = titles[i - 1], next = titles[i];
-        if (frame < 201500 || frame >= 204100 || next < frame + 60) continue;
-        const auto heard = Median(envelope, frame + delayMs, frame + delayMs + 60);
-        if (!heard) continue;
-        const int set = std::clamp(static_cast<int>(255 - (frame - outroStartMs - fadeFromMs) / fadeMs * 255), 0, 255);
-        const FadeStep step{frame, Thousandths(set / 255.0), Thousandths(*heard / fade.full)};
+        if (frame < 201500 || frame >= 204100) continue;
+        std::vector<double> heard;
+        for (const Level& l : steps) {
+            if (l.ms >= frame + fade.offsetMs && l.ms + stepMs <= next + fade.offsetMs) heard.push_back(l.rms);
+        }
+        if (heard.empty()) continue;
+        std::sort(heard.begin(), heard.end());
+        const FadeStep step{frame, Thousandths(FrameVolume(frame)), Thousandths(heard[(heard.size() - 1) / 2])};
         fade.steps.push_back(step);
         if (std::fabs(step.heard - step.volume) > 0.05 + 1e-9 && fade.fault.empty())
             fade.fault = Format("at %.0f ms the volume is %.3f and %.3f is heard", frame, step.volume, step.heard);
@@ -219,7 +298,7 @@ HeardFade JudgeHeardFade(const std::vector<double>& titles, const std::vector<Le
     for (const Level& l : envelope) {
         if (l.ms > 200000 && l.rms > fade.full / 1000) fade.silentMs = std::round(l.ms);
     }
-    fade.silentMs += 20;
+    fade.silentMs += stepMs;
     // The volume reaches 0 at about 204025 ms: a frame within a replayed frame of that may or
     // may not be the one that silences the music.
     for (double t : titles) {
@@ -230,11 +309,47 @@ HeardFade JudgeHeardFade(const std::vector<double>& titles, const std::vector<Le
         }
     }
     if (fade.fault.empty() && (fade.endLastMs < 0 || fade.silentMs < fade.endFirstMs - 30 ||
-                               fade.silentMs > fade.endLastMs + delayMs + 100)) {
+                               fade.silentMs > fade.endLastMs + withinMs + 2 * stepMs)) {
         fade.fault = Format("the music fell silent at show time %.0f ms, not with the frame at %.0f ms",
                             fade.silentMs, fade.endFirstMs);
     }
     return fade;
+}
+
+HeardFade JudgeRecordedFade(const std::vector<int16_t>& frames, double shiftMs, double trackStartMs,
+                            const std::vector<double>& titles, double withinMs) {
+    const std::vector<Mark> marks = FindMarks(frames);
+    const std::optional<double> music = MusicOffset(marks, trackStartMs, shiftMs);
+    if (!music) {
+        HeardFade none;
+        none.fault = "no mark of the music in the recording";
+        return none;
+    }
+    const double placed = shiftMs - *music;  // recording time + placed: the music's time
+    std::vector<double> marksMs;
+    for (const Mark& m : marks) marksMs.push_back(m.at * 1000.0 + placed);
+    HeardFade fade = JudgeHeardFade(titles, Envelope(frames, 882, 20.0, placed), marksMs, withinMs);
+    fade.musicOffsetMs = *music;
+    return fade;
+}
+
+std::optional<double> SoundOnsetMs(const std::vector<int16_t>& frames) {
+    for (size_t i = 0; i < frames.size(); i += 2) {
+        if (std::abs(frames[i]) > 327) return static_cast<double>(i / 2) / 44.1;
+    }
+    return std::nullopt;
+}
+
+HeardBeep JudgeHeardBeep(double onsetMs, double keyFromMs, double keyToMs, double withinMs) {
+    HeardBeep beep;
+    beep.onsetMs = onsetMs;
+    // Against the keystroke: 0 while it was being sent, else how far before or after.
+    beep.offsetMs = onsetMs < keyFromMs ? onsetMs - keyFromMs : onsetMs > keyToMs ? onsetMs - keyToMs : 0.0;
+    if (std::fabs(beep.offsetMs) > withinMs + 1e-9) {
+        beep.fault = Format("the beep is heard %.1f ms from the keystroke that committed, beyond %.0f ms",
+                            beep.offsetMs, withinMs);
+    }
+    return beep;
 }
 
 int FirstBelow(const std::vector<double>& values, double fraction) {

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,8 @@ struct Placing {
     double ShiftMs() const { return recordingStartMs - showZeroMs; }  // recording + shift = show
 };
 Placing Place(const std::vector<WallReading>& lengths, const std::vector<WallReading>& titles);
+// The recording's start on the wall clock (ms) from its lengths alone; none without one.
+std::optional<double> RecordingStart(const std::vector<WallReading>& lengths);
 
 // The left channel's RMS in steps of `step` frames of interleaved 16-bit stereo; each step
 // at its start, stepMs apart from shiftMs on. A last, partial step is left out.
@@ -84,21 +87,50 @@ struct MusicStart {
 MusicStart JudgeMusicStart(const std::vector<double>& titles, const std::vector<Level>& envelope,
                            double delayMs);
 
-// The outro's fade as heard, from --from 200: each frame that lasted 60 ms sets the volume
-// 255 - (o - 18000) / 2000 * 255 of 255 (o: the outro's own time, the show time less
-// 184033.3 ms after the seek's replay), and what is heard from the sound's delay on must be
-// within 0.05 of it against the level at 201 s; and the music falls silent with the frame
-// that takes the volume to 0.
+// The music's offset in a recording placed on the show's clock (recording time + shiftMs is
+// show time): the median of its marks' offsets from their seconds' places, second k at
+// startMs + 1000 k; none without a mark.
+std::optional<double> MusicOffset(const std::vector<Mark>& marks, double startMs, double shiftMs);
+
+// The outro's fade as heard against the music, from --from 200. The recording is placed on
+// the show's clock and then by the music's own offset there (its marks), so that what is
+// judged is where the fade is heard against the music it belongs to, whatever the sound's
+// path delays both by. Each frame sets the volume 255 - (o - 18000) / 2000 * 255 of 255 (o:
+// the outro's own time, the show time less 184033.3 ms after the seek's replay), truncated.
+// The offset at which the levels heard best follow the frames' volumes must be within
+// `withinMs`; at that offset each frame's level must be within 0.05 of its volume against
+// the level at 201 s; and the music falls silent with the frame that takes the volume to 0.
+// Steps within 10 ms of a mark (`marksMs`, placed likewise) are left out.
 struct FadeStep {
     double frameMs, volume, heard;
 };
 struct HeardFade {
-    double full = 0, silentMs = 0, endFirstMs = -1, endLastMs = -1;
+    double musicOffsetMs = 0;  // the music's against the show clock, where the recording tells
+    double full = 0, offsetMs = 0, silentMs = 0, endFirstMs = -1, endLastMs = -1;
     std::vector<FadeStep> steps;
     std::string fault;
 };
 HeardFade JudgeHeardFade(const std::vector<double>& titles, const std::vector<Level>& envelope,
-                         double delayMs);
+                         const std::vector<double>& marksMs, double withinMs);
+// The same from the recording itself (16-bit stereo frames of the position track, whose
+// second 0 belongs at trackStartMs), placed on the show's clock by shiftMs: its marks
+// give the music's offset, its 20 ms steps the levels.
+HeardFade JudgeRecordedFade(const std::vector<int16_t>& frames, double shiftMs, double trackStartMs,
+                            const std::vector<double>& titles, double withinMs);
+
+// The editor's beep against the moment its value was committed: the first sound of a
+// recording made while the show is paused, placed on the wall clock (ms) and then by the
+// music's offset in a recording of the same sink, against the keystroke that committed the
+// value (sent between keyFromMs and keyToMs): heard within `withinMs` of it, its picture
+// following at once.
+struct HeardBeep {
+    double onsetMs = 0, offsetMs = 0;
+    std::string fault;
+};
+HeardBeep JudgeHeardBeep(double onsetMs, double keyFromMs, double keyToMs, double withinMs);
+// The first frame of a recording whose left channel rises above 1 % of full scale; none
+// when nothing does.
+std::optional<double> SoundOnsetMs(const std::vector<int16_t>& frames);
 
 // Two RGB pictures of one size, 8 bits a channel, rows alike: how far apart they are. The
 // pictures of one moment from two pipelines must keep to a PSNR and a share of pixels

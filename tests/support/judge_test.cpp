@@ -124,48 +124,93 @@ TEST(Place, TakesTheTightestBounds) {
     EXPECT_FALSE(Place({{10000.0, 0}}, {{1003000.0, 1000}}).found);
 }
 
-// Titles every 60 ms, and the sound as a delayed copy of the volume each frame sets.
-struct Fade {
+// What the sink records from --from 200: the position track from its second 195, heard
+// `musicDelayMs` after its place on the show clock (second k at 4016.7 + 1000 k ms), at the
+// volumes that frames of 58 to 70 ms from 199980 ms set, `fadeDelayMs` after their frames;
+// inside the fade `scale` times as loud, the frame at 203000 ms `error` louder, and not yet
+// silent until `lingerMs` after the last frame. The recording starts at show time 199000.
+struct FadeRecording {
     std::vector<double> titles;
-    std::vector<Level> envelope;
+    std::vector<int16_t> frames;
 };
-Fade FollowedFade(double delayMs, double lingerMs, double error) {
-    Fade f;
-    for (double t = 199980; t <= 207060; t += 60) f.titles.push_back(t);
-    const auto volume = [](double t) {
-        return std::clamp(static_cast<int>(255 - (t - 184033.3 - 18000) / 2000 * 255), 0, 255) / 255.0;
-    };
-    for (double b = 199000; b < 207000; b += 20) {
-        const double frame = 199980 + 60 * std::floor((b - delayMs - 199980) / 60);
-        double level = volume(frame);
-        if (level < 1 && level > 0) level += error;
-        if (level == 0 && volume(frame - lingerMs) > 0) level = 0.01;
-        f.envelope.push_back({b, 0.3 * level});
+struct Heard {
+    double musicDelayMs, fadeDelayMs, scale = 1, error = 0, lingerMs = 0;
+};
+double VolumeAt(const std::vector<double>& titles, double ms) {
+    const auto next = std::upper_bound(titles.begin(), titles.end(), ms);
+    if (next == titles.begin()) return 1.0;
+    const double o = *(next - 1) - 184033.3;
+    if (o <= 18000) return 1.0;
+    return std::clamp(static_cast<int>(255 - (o - 18000) / 2000 * 255), 0, 255) / 255.0;
+}
+FadeRecording Recorded(const Heard& h) {
+    static const std::vector<int16_t> track = PositionTrackFrames(195, 12);
+    FadeRecording r;
+    const double lengths[] = {58, 66, 61, 70, 63};
+    for (double t = 199980; t <= 207060; t += lengths[r.titles.size() % 5]) r.titles.push_back(t);
+    const double odd = *std::lower_bound(r.titles.begin(), r.titles.end(), 203000.0);
+    for (size_t n = 0; n < 8 * 44100; ++n) {
+        const double show = 199000 + static_cast<double>(n) / 44.1;
+        const auto at = std::llround((show - h.musicDelayMs - 4016.7 - 195000) * 44.1);
+        const double set = show - h.fadeDelayMs;
+        double gain = VolumeAt(r.titles, set);
+        if (gain > 0 && gain < 1) gain *= h.scale;
+        if (set >= odd && set < odd + 58) gain += h.error;
+        if (gain == 0 && VolumeAt(r.titles, set - h.lingerMs) > 0) gain = 0.01;
+        const double x = at >= 0 && 2 * at < static_cast<long long>(track.size()) ? track[2 * at] : 0;
+        const auto sample = static_cast<int16_t>(std::lround(x * gain));
+        r.frames.insert(r.frames.end(), {sample, sample});
     }
-    return f;
+    return r;
 }
 
-TEST(JudgeHeardFade, FollowsTheFramesVolume) {
+TEST(JudgeHeardFade, FindsTheFadeAgainstTheMusic) {
     const struct {
         const char* what;
-        Fade fade;
+        Heard heard;
+        double withinMs;
         bool passes;
     } cases[] = {
-        {"heard as set", FollowedFade(50, 0, 0), true},
-        {"heard 0.049 louder", FollowedFade(50, 0, 0.049), true},
-        {"heard 0.0515 louder", FollowedFade(50, 0, 0.0515), false},
-        {"heard 300 ms late", FollowedFade(350, 0, 0), false},
-        {"silent 200 ms late", FollowedFade(50, 200, 0), false},
+        {"heard with its frames, all 75 ms late", {75, 75}, 10, true},
+        {"heard with its frames, all 200 ms late", {200, 200}, 10, true},
+        {"8 ms after the music", {75, 83}, 10, true},
+        {"14 ms after the music", {75, 89}, 10, false},
+        {"a frame late", {75, 138}, 10, false},
+        {"a frame late, within 110 ms", {75, 138}, 110, true},
+        {"3 % quiet throughout the fade", {75, 75, 0.97}, 10, true},
+        {"a frame heard 0.049 loud", {75, 75, 1, 0.049}, 10, true},
+        {"a frame heard 0.0515 loud", {75, 75, 1, 0.0515}, 10, false},
+        {"silent 200 ms late", {75, 75, 1, 0, 200}, 10, false},
     };
     for (const auto& c : cases) {
-        const HeardFade v = JudgeHeardFade(c.fade.titles, c.fade.envelope, 50);
-        EXPECT_EQ(v.fault.empty(), c.passes) << c.what << ": " << v.fault;
+        const FadeRecording r = Recorded(c.heard);
+        const HeardFade v = JudgeRecordedFade(r.frames, 199000, 4016.7, r.titles, c.withinMs);
+        EXPECT_EQ(v.fault.empty(), c.passes) << c.what << ": " << v.fault << " (" << v.offsetMs << " ms)";
     }
-    const HeardFade v = JudgeHeardFade(FollowedFade(50, 0, 0).titles, FollowedFade(50, 0, 0).envelope, 50);
-    EXPECT_NEAR(v.full, 0.3, 1e-9);
-    EXPECT_EQ(v.endFirstMs, 204000);
-    EXPECT_EQ(v.endLastMs, 204060);
+    const FadeRecording r = Recorded({75, 125});
+    const HeardFade v = JudgeRecordedFade(r.frames, 199000, 4016.7, r.titles, 60);
+    EXPECT_NEAR(v.musicOffsetMs, 75, 1);
+    EXPECT_NEAR(v.offsetMs, 50, 2);
+    EXPECT_NEAR(v.full, 0.3 / std::sqrt(2.0), 0.01);
+    EXPECT_GE(v.endFirstMs, 204000);
+    EXPECT_LT(v.endFirstMs, 204070);
     EXPECT_FALSE(v.steps.empty());
+}
+
+TEST(JudgeHeardBeep, WithinItsBoundOfTheKeystroke) {
+    const struct {
+        double onsetMs;
+        bool passes;
+    } cases[] = {{1003, true}, {1000, true}, {1015, true}, {1019, true}, {1021, false}, {989, false}};
+    for (const auto& c : cases) {
+        const HeardBeep b = JudgeHeardBeep(c.onsetMs, 1000, 1009, 10);
+        EXPECT_EQ(b.fault.empty(), c.passes) << c.onsetMs << ": " << b.fault;
+    }
+    EXPECT_DOUBLE_EQ(JudgeHeardBeep(1015, 1000, 1009, 10).offsetMs, 6);
+    std::vector<int16_t> frames(2 * 441, 0);
+    frames.insert(frames.end(), {200, 200, 400, 400});
+    EXPECT_NEAR(*SoundOnsetMs(frames), 442 / 44.1, 1e-9);
+    EXPECT_FALSE(SoundOnsetMs(std::vector<int16_t>(100, 300)));
 }
 
 TEST(JudgeMusicStart, StartsWithTheFrame) {

@@ -26,8 +26,30 @@ void Put(std::ofstream& out, uint32_t value, int bytes) {
 
 }  // namespace
 
-bool MakePositionTrack(const char* path, int seconds) {
+std::vector<int16_t> PositionTrackFrames(int firstSecond, int seconds) {
     const auto frames = static_cast<uint32_t>(seconds * rate);
+    std::vector<int16_t> samples;
+    samples.reserve(2 * size_t{frames});
+    double phase = 0.0;
+    for (uint32_t n = 0; n < frames; ++n) {
+        const int second = firstSecond + static_cast<int>(n / 44100);
+        const int into = static_cast<int>(n % 44100);
+        phase += 2.0 * pi * SecondHz(second) / rate;
+        if (phase > 2.0 * pi) phase -= 2.0 * pi;
+        double x = 0.3 * std::sin(phase);
+        if (into < markFrames) {
+            const double window = 0.5 - 0.5 * std::cos(2.0 * pi * into / markFrames);
+            x += 0.5 * window * std::sin(2.0 * pi * markHz * into / rate);
+        }
+        const auto sample = static_cast<int16_t>(std::lround(x * 32767.0));
+        samples.insert(samples.end(), {sample, sample});
+    }
+    return samples;
+}
+
+bool MakePositionTrack(const char* path, int seconds) {
+    const std::vector<int16_t> samples = PositionTrackFrames(0, seconds);
+    const auto frames = static_cast<uint32_t>(samples.size() / 2);
     std::ofstream out(path, std::ios::binary);
     out << "RIFF";
     Put(out, 36 + frames * 4, 4);
@@ -41,21 +63,7 @@ bool MakePositionTrack(const char* path, int seconds) {
     Put(out, 16, 2);         // bits a sample
     out << "data";
     Put(out, frames * 4, 4);
-    double phase = 0.0;
-    for (uint32_t n = 0; n < frames; ++n) {
-        const int second = static_cast<int>(n / 44100);
-        const int into = static_cast<int>(n % 44100);
-        phase += 2.0 * pi * SecondHz(second) / rate;
-        if (phase > 2.0 * pi) phase -= 2.0 * pi;
-        double x = 0.3 * std::sin(phase);
-        if (into < markFrames) {
-            const double window = 0.5 - 0.5 * std::cos(2.0 * pi * into / markFrames);
-            x += 0.5 * window * std::sin(2.0 * pi * markHz * into / rate);
-        }
-        const auto sample = static_cast<int16_t>(std::lround(x * 32767.0));
-        Put(out, static_cast<uint16_t>(sample), 2);
-        Put(out, static_cast<uint16_t>(sample), 2);
-    }
+    for (int16_t sample : samples) Put(out, static_cast<uint16_t>(sample), 2);
     return static_cast<bool>(out);
 }
 

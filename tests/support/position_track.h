@@ -13,6 +13,8 @@ struct Mark {
     int second;
 };
 
+// The track's seconds from `firstSecond` on, `seconds` of them, as interleaved stereo frames.
+std::vector<int16_t> PositionTrackFrames(int firstSecond, int seconds);
 // Writes SECONDS of the track to PATH as a 44100 Hz stereo WAV; false when it cannot.
 bool MakePositionTrack(const char* path, int seconds);
 

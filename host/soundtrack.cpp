@@ -2,9 +2,10 @@
 // state is shared with the audio thread, so every change happens under the audio lock;
 // the show clock reaches the audio thread through one atomic, so that following it never
 // waits for that thread. At every buffer the music is kept in step with the show clock, and
-// the device's report says which frame is heard when; a volume change or a beep is placed
-// at the frame heard when the picture that set it is shown, as the music is, and mixed
-// again into what the device still holds where it lets that be replaced.
+// the device's report says which frame is heard when. A volume change is placed at the
+// frame that plays the music of the picture that set it, a beep at the frame heard as it
+// is asked for, and what the device still holds is mixed again from there where it lets
+// that be replaced.
 #include "host/soundtrack.h"
 
 #include <algorithm>
@@ -50,9 +51,11 @@ struct Heard {
 };
 Heard heard;
 
-// The raw clock of the frame being drawn (main thread only): the moment its changes belong to.
-bool frameRawKnown = false;
+// The frame being drawn (main thread only): the moment its changes belong to, on the raw
+// clock and on the show's.
+bool frameKnown = false;
 uint32_t frameRaw = 0;
+uint32_t frameShowMs = 0;
 
 void ForgetClock() { followedClock.store(0); }
 
@@ -100,6 +103,15 @@ uint64_t FrameHeardAt(uint32_t raw) {
     if (!heard.known) return mixer.output;
     const auto since = static_cast<int32_t>(raw - heard.raw);
     return static_cast<uint64_t>(std::max<int64_t>(0, heard.frame + std::llround(since * (mixRate / 1000.0))));
+}
+
+// The output frame that plays the music of show time `showMs`: where the music stands now,
+// moved on or back by how far that is from here. A change placed there is heard with the
+// music it belongs to, whatever the device delays both by.
+uint64_t FrameOfMusicAt(uint32_t showMs) {
+    const int64_t due = std::llround((showMs - musicStartMs) * (mixRate / 1000.0));
+    return static_cast<uint64_t>(
+        std::max<int64_t>(0, static_cast<int64_t>(mixer.output) + due - mixer.position));
 }
 
 // Under the lock: the change for its frame, and what the device holds mixed again with it.
@@ -169,8 +181,9 @@ void SoundtrackForgetClock() { ForgetClock(); }
 
 void SoundtrackFollowClock(uint32_t rawNow, uint32_t showTime) {
     followedClock.store(clockKnownBit | (rawNow - showTime));
-    frameRawKnown = true;
+    frameKnown = true;
     frameRaw = rawNow;
+    frameShowMs = showTime;
 }
 
 SoundtrackResync SoundtrackResyncs() {
@@ -189,7 +202,9 @@ void SoundtrackSetPosition(uint32_t frame) {
 void SoundtrackSetVolume(int32_t volume) {
     Locked([&] {
         if (!mixer.sample) return;  // nothing plays: nothing to change
-        Change(VolumeChange(frameRawKnown ? FrameHeardAt(frameRaw) : mixer.output, volume));
+        uint64_t at = mixer.output;
+        if (frameKnown) at = musicStartKnown ? FrameOfMusicAt(frameShowMs) : FrameHeardAt(frameRaw);
+        Change(VolumeChange(at, volume));
     });
 }
 
@@ -216,7 +231,9 @@ void SoundtrackMix(int16_t* out, uint32_t frames) {
 void SoundtrackBeep(uint32_t frequency, uint32_t durationMs) {
     Locked([&] {
         // Heard now, as the editor shows the value it confirms: over what the device holds
-        // (silence, while paused), where that can be replaced.
+        // where that can be replaced. Elsewhere, paused, the device holds only silence,
+        // which would be heard before the beep.
+        if (mixer.paused && ReplaceableAudio() == 0) DropQueuedAudio();
         Change(BeepChange(heard.known ? FrameHeardAt(DemoTime()) : mixer.output, frequency, durationMs));
     });
 }

@@ -3,6 +3,7 @@
 // buffer between starting and placing it, and what the device held before it is dropped.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "host/demo_host.h"
@@ -35,7 +36,8 @@ TEST(Soundtrack, TheMusicStartsInOneLockedStep) {
 
 // A device that queues far ahead drops what it holds when the show pauses or resumes: the
 // music dropped at a pause is taken back, to be heard on resuming; the silence dropped at a
-// resume is not music.
+// resume is not music, nor is what a beep while paused drops from a device that cannot
+// have it replaced.
 TEST(Soundtrack, MusicDroppedAtAPauseIsTakenBack) {
     ResetFake();
     static SoundSample music;
@@ -49,22 +51,28 @@ TEST(Soundtrack, MusicDroppedAtAPauseIsTakenBack) {
     EXPECT_EQ(SoundtrackMixer().position, 18000u);
     EXPECT_EQ(fake.audioDrops, 1);
 
-    fake.audioQueued = 3000;  // silence mixed while paused
+    fake.audioQueued = 5000;  // silence mixed while paused
+    SoundtrackBeep(440, 100);
+    EXPECT_EQ(fake.audioDrops, 2);
+    EXPECT_EQ(fake.audioQueued, 0u);
+    fake.audioQueued = 3000;
     SoundtrackSetPaused(0);
     EXPECT_EQ(SoundtrackMixer().position, 18000u);
     EXPECT_FALSE(SoundtrackMixer().paused);
 
-    // Never before the track's start.
+    // Never before the track's start, and a beep while playing drops nothing.
     fake.audioQueued = 40000;
+    SoundtrackBeep(440, 100);
+    EXPECT_EQ(fake.audioDrops, 3);
     SoundtrackSetPaused(1);
     EXPECT_EQ(SoundtrackMixer().position, 0u);
     SoundtrackSetPaused(0);
     demoHost = DemoHost();
 }
 
-// A volume change is heard with the frame that set it, as the music is: at the output frame
-// that the device's last report says is heard at the frame's moment, mixed again into what
-// the device still holds. A beep is heard at the moment it is asked for.
+// A volume change is heard with the frame that set it: at the output frame that plays the
+// music of the frame's moment, mixed again into what the device still holds. A beep is
+// heard as it is asked for: at the frame that the device's last report says is heard then.
 TEST(Soundtrack, ChangesArePlacedWhereTheirPictureIsHeard) {
     ResetFake();
     fake.audioOpens = true;
@@ -84,16 +92,17 @@ TEST(Soundtrack, ChangesArePlacedWhereTheirPictureIsHeard) {
         raw += 23;
     };
     for (int i = 0; i < 10; ++i) fill();
-    const uint32_t reportRaw = raw - 23;
     const uint64_t written = SoundtrackMixer().output;  // 10 buffers
-    const int64_t heardThen = static_cast<int64_t>(written) - 1024 - 4410;
 
-    // The frame 10 ms after the last report: heard 441 frames after what was heard then.
-    SoundtrackFollowClock(reportRaw + 10, reportRaw + 10 - 6000);
+    // A frame drawn now: its music, as far into the track as the show clock is past the
+    // music's start, is that far from where the channel stands, in what the device holds.
+    const uint32_t show = raw - 6000;
+    SoundtrackFollowClock(raw, show);
     fake.replaceable = 6000;
     const uint32_t position = SoundtrackMixer().position;
     SoundtrackSetVolume(0);
-    const uint64_t at = static_cast<uint64_t>(heardThen + 441);
+    const uint64_t at = written + std::llround((show - 4000) * 44.1) - position;
+    ASSERT_GT(at, written - 6000);
     ASSERT_EQ(fake.replaced.size(), 2 * (written - at));
     EXPECT_EQ(fake.replaced[0], 10000);                  // the ramp starts there,
     EXPECT_EQ(fake.replaced[2 * volumeRampFrames], 0);   // and is done a ramp later

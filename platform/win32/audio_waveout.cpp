@@ -1,6 +1,6 @@
 // Windows backend: audio output through waveOut, fed by the mixer on a thread of its own.
-// Eight buffers of about 23 ms circulate; the thread refills each as the device returns
-// it, calling the fill routine under the same lock that the host takes for its changes. A
+// Eight buffers of about 23 ms circulate; the thread refills and hands back each as the
+// device returns it, under the same lock that the host takes for its changes. A
 // device behind a sound server (Wine's) ran dry every few seconds with four; with a fifth
 // of a second queued, a stall of the thread that long goes unheard, and the music's start,
 // placed against the queue, loses no more than that. At exit the thread is
@@ -35,8 +35,9 @@ WaveOut waveOut;
 void Refill(WAVEHDR& header) {
     EnterCriticalSection(&waveOut.lock);
     waveOut.fill(reinterpret_cast<int16_t*>(header.lpData), bufferFrames);
-    LeaveCriticalSection(&waveOut.lock);
+    // Handed over under the lock too: a drop never falls between the filling and this.
     waveOutWrite(waveOut.device, &header, sizeof header);
+    LeaveCriticalSection(&waveOut.lock);
 }
 
 DWORD WINAPI Feed(void*) {
@@ -130,8 +131,17 @@ AudioQueue AudioQueued() {
     return queue;
 }
 
-// A few buffers are soon played; nothing is worth dropping.
-uint32_t DropQueuedAudio() { return 0; }
+// A fifth of a second is queued, which a pause would let play on and a beep while paused
+// would wait behind: it is dropped at once. The buffers come back, and the feeding thread
+// fills them again. Every buffer not yet played counts as dropped, the one playing included
+// (Wine marks a buffer played once it has passed it on to the sound server, up to 30 ms
+// before it is heard).
+uint32_t DropQueuedAudio() {
+    if (!waveOut.device) return 0;
+    const uint32_t queued = AudioQueued().frames;
+    waveOutReset(waveOut.device);
+    return queued;
+}
 
 // A buffer handed to waveOut is the device's until it comes back: nothing can be replaced.
 uint32_t ReplaceableAudio() { return 0; }

@@ -29,7 +29,10 @@ if [ "$BUILD" = windows ]; then
     [ -f "${TITLE_WATCH:-}" ] || fail "no title-watch.exe beside the Windows build"
     delay=250
     bound=150  # ms: Wine's waveOut hides up to 80 ms of a stream's delay, and a stall's loss
-    within=$((within + 100))  # the wander the Windows build declares under Wine
+    # The wander the Windows build declares under Wine, and what waveOut holds: its eight
+    # buffers of 1024 frames (186 ms), which it cannot take back, so a change is heard
+    # after them.
+    within=$((within + 100 + 186))
 fi
 
 # begin NAME ARGS...: records the sink into NAME.raw, starts the show with ARGS and watches

@@ -1,6 +1,7 @@
 // The show's sound on the browser's audio thread: it plays, 128 frames at a time, from a
 // queue that the page fills once a frame (and may write over where it is not yet played),
-// and reports how far it has played, so that the program knows how much is still queued.
+// and reports how far it has played and what it had, so that the program knows how much
+// is still queued.
 // Silence when the queue runs dry.
 const capacity = 44100 * 4;  // more than the page ever queues
 
@@ -35,7 +36,7 @@ class TollenvarineOutput extends AudioWorkletProcessor {
 
     // `time` is the context time by which everything before readIndex has been rendered.
     report(time = currentTime) {
-        this.port.postMessage({ readIndex: this.readIndex, time });
+        this.port.postMessage({ readIndex: this.readIndex, writeIndex: this.writeIndex, time });
     }
 
     process(inputs, outputs) {

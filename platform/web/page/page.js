@@ -14,7 +14,11 @@ const stage = $('stage');
 const canvas = $('canvas');
 
 // The sound: an AudioWorklet playing from a queue that the program tops up once a frame.
-// The program asks how much is still queued; the worklet says how far it has played.
+// The program asks how much is still queued; the worklet says how far it has played, and
+// the page counts on from its last report at the output's rate while the worklet had
+// something to play. That report may be old: the worklet's messages wait while the program
+// runs, and after a long stretch of work (a seek's first frames, over a second) the worklet
+// had often run dry before the next top-up.
 function makeAudio(context, node) {
     const send = (samples, count, replace) => {
         const frames = new Float32Array(count * 2);
@@ -24,12 +28,22 @@ function makeAudio(context, node) {
     const audio = {
         written: 0,     // frames sent
         floor: 0,       // nothing before this is queued any more (a drop)
-        report: { readIndex: 0, time: 0 },
+        report: { readIndex: 0, writeIndex: 0, time: 0 },
+        sent: [],       // {time, end}: each write since the report, on the output's clock
         ready: () => true,
         played() {
             const r = audio.report;
-            const since = Math.max(0, context.currentTime - r.time) * rate;
-            return Math.min(audio.written, Math.max(audio.floor, r.readIndex + since));
+            let played = Math.max(audio.floor, r.readIndex);
+            let held = Math.max(played, r.writeIndex);  // what the worklet has to play
+            let at = r.time;
+            for (const write of audio.sent) {
+                if (write.time > at) {
+                    played = Math.min(held, played + (write.time - at) * rate);
+                    at = write.time;
+                }
+                held = Math.max(held, write.end);
+            }
+            return Math.min(held, played + Math.max(0, context.currentTime - at) * rate);
         },
         queued: () => Math.round(audio.written - audio.played()),
         delayFrames: () =>
@@ -37,6 +51,7 @@ function makeAudio(context, node) {
         write(samples, count) {
             send(samples, count, false);
             audio.written += count;
+            audio.sent.push({ time: context.currentTime, end: audio.written });
         },
         // Writes over the last `count` frames sent: what the worklet has played stays played.
         replace: (samples, count) => send(samples, count, true),
@@ -44,10 +59,15 @@ function makeAudio(context, node) {
             const dropped = audio.queued();
             node.port.postMessage({ drop: true });
             audio.floor = audio.written;
+            audio.sent = [];
             return dropped;
         },
     };
-    node.port.onmessage = (event) => { audio.report = event.data; };
+    node.port.onmessage = (event) => {
+        audio.report = event.data;
+        // Writes the worklet had by then are in its count.
+        audio.sent = audio.sent.filter((write) => write.end > audio.report.writeIndex);
+    };
     return audio;
 }
 

@@ -1,11 +1,13 @@
 // Plays the page in Chromium, with sound, from the start or from a seek, until the show
-// time in the tab's title passes UNTIL-MS, then ends the show with Escape. On stdout, as
+// time in the tab's title passes UNTIL-MS (and, when HEARD is given, until that file
+// exists: the recording holds what it must), then ends the show with Escape. On stdout, as
 // the title changes: "wall-µs show-ms", the wall clock taken in the page as the program sets
 // the title, which it does as it reads the show clock. Reading the title over the protocol
 // instead would wait for the page's next frame, up to a second here.
-//   node sound.js WEB_BUILD TRACK CAPTION FROM-S UNTIL-MS
+//   node sound.js WEB_BUILD TRACK CAPTION FROM-S UNTIL-MS [HEARD]
 'use strict';
 
+const fs = require('fs');
 const { serve, launch } = require('./browser.js');
 
 // In the page: every title the program sets that reads CAPTION, two spaces and a show time
@@ -29,7 +31,7 @@ function watchTitles(caption) {
 }
 
 async function main() {
-    const [build, track, caption, from, until] = process.argv.slice(2);
+    const [build, track, caption, from, until, heard] = process.argv.slice(2);
     const server = await serve(build, { '/Data/Brennwald_Spot.mp3': track });
     const browser = await launch({ sound: true });
     try {
@@ -61,6 +63,10 @@ async function main() {
             reject(new Error(`the title did not pass ${until} ms (the last: ${last})`));
         }, 180000));
         await Promise.race([beyond, late]);
+        for (let waited = 0; heard && !fs.existsSync(heard); waited += 50) {
+            if (waited > 60000) throw new Error(`${heard} did not appear`);
+            await new Promise((resolve) => setTimeout(resolve, 50));
+        }
         await page.keyboard.press('Escape');
         await page.waitForFunction(() => !window.tvPage.running, null, { timeout: 60000 });
         const ended = await page.evaluate(() => ({

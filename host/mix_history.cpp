@@ -79,6 +79,11 @@ void HistoryForget(MixHistory& history) {
     history.pieceCount = 0;
 }
 
+void HistoryClear(MixHistory& history) {
+    HistoryForget(history);
+    history.changeCount = 0;
+}
+
 uint32_t HistoryChange(MixHistory& history, Mixer& mixer, MixerChange change, uint32_t replaceable,
                        std::vector<int16_t>& again) {
     const uint64_t written = mixer.output;

@@ -32,6 +32,8 @@ struct MixHistory {
 void HistoryMix(MixHistory& history, Mixer& mixer, int16_t* out, uint32_t frames);
 // The channel moved otherwise than by a change: what was mixed before cannot be mixed again.
 void HistoryForget(MixHistory& history);
+// The music starts anew: the changes waiting belonged to what played before, and go too.
+void HistoryClear(MixHistory& history);
 // Hands over a change. When it belongs in frames already written, the last `replaceable` of
 // which the device can still replace, those from its frame on (or all of them, for a change
 // that came later still) are mixed again into `again`, the mixer ends where it was, and the

@@ -157,7 +157,7 @@ SoundSample* SoundtrackLoad(const char* path) {
 
 void SoundtrackPlay(SoundSample* sample) {
     Locked([&] {
-        HistoryForget(history);
+        HistoryClear(history);
         MixerPlay(mixer, sample);
         musicStartKnown = false;
     });
@@ -168,7 +168,7 @@ void SoundtrackPlayFrom(SoundSample* sample, uint32_t frame, double startMs) {
         // What the device holds was mixed before the music (silence, or a beep's end): a
         // device that queues far ahead (a browser's) would hold the music back by it.
         DropQueuedAudio();
-        HistoryForget(history);
+        HistoryClear(history);
         MixerPlay(mixer, sample);
         MixerSetPosition(mixer, frame);
         musicStartKnown = true;

@@ -110,7 +110,7 @@ TEST_F(Outro, BlackBeforeTheFadeInAndAfterTheFadeOut) {
 
 TEST_F(Outro, MusicFadesWithThePicture) {
     static SoundSample sample;
-    sample.pcm.assign(2 * 256, 1000);
+    sample.pcm.assign(2 * 4096, 1000);
     SoundtrackPlay(&sample);
     ASSERT_EQ(SoundtrackMixer().sample, &sample);
 
@@ -126,6 +126,9 @@ TEST_F(Outro, MusicFadesWithThePicture) {
     for (const Case& c : cases) {
         SoundtrackSetVolume(untouched);
         OutroPixelAt(c.o, 0, 0);
+        // Taken up with the next frame mixed, and ramped to over the frames after it.
+        std::vector<int16_t> ramp(2 * (volumeRampFrames + 1));
+        SoundtrackMix(ramp.data(), volumeRampFrames + 1);
         EXPECT_EQ(SoundtrackMixer().volume, c.volume) << "o " << c.o;
 
         // What the mixer makes of it: the sample scaled by the volume, nothing below 0.

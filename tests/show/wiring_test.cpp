@@ -143,6 +143,13 @@ bool CubeHolds(const ImageAsset& image, int size) {
     return std::memcmp(face.data(), image.pixels, face.size()) == 0;
 }
 
+// The volume the mixer has once it mixes the next frame, with which a change takes effect.
+int32_t VolumeHeardNext() {
+    int16_t frame[2];
+    SoundtrackMix(frame, 1);
+    return SoundtrackMixer().volume;
+}
+
 TEST_F(ShowWiring, MasterTimeline) {
     const Mixer& mixer = SoundtrackMixer();
     ASSERT_TRUE(CubeHolds(env256Face2, 256)) << "the start-up loads the environment faces";
@@ -179,8 +186,8 @@ TEST_F(ShowWiring, MasterTimeline) {
     EXPECT_EQ(CountNotColour(ShowFrame(50501), 255, 0, 255), probePixels) << "left undrawn";
     EXPECT_EQ(showProgress.main.base, 49501.0);
     EXPECT_TRUE(CubeHolds(sky512Face4, 512)) << "the sky faces";
-    EXPECT_EQ(mixer.volume, 77) << "the music was started again";
     EXPECT_EQ(mixer.position, 10u) << "the music was started again";
+    EXPECT_EQ(VolumeHeardNext(), 77) << "the music was started again";
 
     // The white phase's first frame puts the picture cube in, once: a texel changed after
     // it stays.
@@ -217,16 +224,16 @@ TEST_F(ShowWiring, MasterTimeline) {
                       OutroByte(p.expected.b, 1), 3.0, "outro at o = 5000");
     }
     ShowFrame(galaxyStart + 37500 + 19000);
-    EXPECT_EQ(mixer.volume, 127);
+    EXPECT_EQ(VolumeHeardNext(), 127);
     // c = 206999 still draws: o = 22998, black, volume 255 - 4998 / 2000 x 255 = -382.245.
     EXPECT_EQ(CountNotColour(ShowFrame(1000 + 206999), 0, 0, 0), 0);
-    EXPECT_EQ(mixer.volume, -382);
+    EXPECT_EQ(VolumeHeardNext(), -382);
 
     // From c = 207000 nothing is drawn and nothing is called.
     SoundtrackSetVolume(55);
     for (double time : {1000.0 + 207000, 1000.0 + 250000}) {
         EXPECT_EQ(CountNotColour(ShowFrame(time), 255, 0, 255), 0) << time;
-        EXPECT_EQ(mixer.volume, 55) << time;
+        EXPECT_EQ(VolumeHeardNext(), 55) << time;
     }
     EXPECT_EQ(showProgress.main.base, 49501.0);
     EXPECT_EQ(showProgress.galaxy.base, 97000.0);

@@ -21,6 +21,7 @@ TEST(Soundtrack, TheMusicStartsInOneLockedStep) {
     demoHost.soundSample = &music;
     for (uint32_t frame : {0u, 300u}) {
         SoundtrackSetPosition(999);  // where an earlier play left it
+        SoundtrackSetVolume(40);     // and a fade that had not been heard yet
         fake.audioQueued = 11025;    // silence queued ahead of the music
         const int before = fake.audioLocks, drops = fake.audioDrops;
         StartShowMusic(4016.0, frame);
@@ -30,6 +31,9 @@ TEST(Soundtrack, TheMusicStartsInOneLockedStep) {
         EXPECT_EQ(SoundtrackMixer().sample, &music);
         EXPECT_EQ(SoundtrackMixer().position, frame);  // nothing taken back: it was not music
         EXPECT_FALSE(SoundtrackMixer().paused);
+        int16_t first[2];
+        SoundtrackMix(first, 1);
+        EXPECT_EQ(SoundtrackMixer().volume, 255) << "the music starts at full volume";
     }
     demoHost = DemoHost();
 }

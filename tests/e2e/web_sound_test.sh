@@ -21,8 +21,8 @@ track=$E2E_TMP/run/$SHOW_TRACK
 delay=150  # ms the music's first sound may come after its frame: the frame's work, a top-up
 bound=60   # ms, as for the desktop build: the music's 40 and a frame's 17; the placing's few
 # ms: the fade against the music, as placed, as for the desktop build, and Chromium's own
-# output after the worklet (87 to 95 ms here), which the page cannot write over.
-within=$((10 + 100))
+# output after the worklet, which the page cannot write over (87 to 111 ms here).
+within=$((10 + 150))
 
 # heard_or_gone NAME UNTIL-MS PID: NAME.raw holds the sound up to UNTIL-MS, or the page's
 # player PID has ended (and says why).

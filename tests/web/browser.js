@@ -131,16 +131,33 @@ function timeBeyond(page, ms, timeout = 60000) {
 }
 
 // What the program mixes from now on: every sample it hands the page's sound queue
-// (Module.tvAudio.write, which page.js holds as `audio`), kept until takeMixed.
+// (Module.tvAudio.write, which page.js holds as `audio`), and what it writes over the last
+// of them (audio.replace: a change that belongs in sound already queued), kept until
+// takeMixed; a drop of the queue (a pause) drops what the tap holds too.
 async function tapMixed(page) {
     await page.evaluate(() => {
         if (typeof audio === 'undefined' || !audio) throw new Error('the page has no sound queue');
-        const write = audio.write;
-        window.tvMixed = { write, chunks: [], frames: 0 };
+        const { write, replace, drop } = audio;
+        const tap = { write, replace, drop, pcm: new Int16Array(1 << 20), frames: 0 };
+        window.tvMixed = tap;
         audio.write = (samples, count) => {
-            window.tvMixed.chunks.push(Int16Array.from(samples.subarray(0, count * 2)));
-            window.tvMixed.frames += count;
+            while (tap.pcm.length < (tap.frames + count) * 2) {
+                const grown = new Int16Array(tap.pcm.length * 2);
+                grown.set(tap.pcm);
+                tap.pcm = grown;
+            }
+            tap.pcm.set(samples.subarray(0, count * 2), tap.frames * 2);
+            tap.frames += count;
             write(samples, count);
+        };
+        audio.replace = (samples, count) => {
+            const kept = Math.min(count, tap.frames);  // what was sent before the tap is not here
+            tap.pcm.set(samples.subarray((count - kept) * 2, count * 2), (tap.frames - kept) * 2);
+            replace(samples, count);
+        };
+        audio.drop = () => {
+            tap.frames = 0;
+            return drop();
         };
     });
 }
@@ -153,13 +170,14 @@ const waitMixed = (page, frames) => waitFor(page, `the show did not mix ${frames
 // Ends the tap; resolves to what was mixed, 16-bit stereo at 44100 Hz as a Buffer.
 async function takeMixed(page) {
     const text = await page.evaluate(() => {
-        audio.write = window.tvMixed.write;
+        const tap = window.tvMixed;
+        audio.write = tap.write;
+        audio.replace = tap.replace;
+        audio.drop = tap.drop;
+        const bytes = new Uint8Array(tap.pcm.buffer, 0, tap.frames * 4);
         let text = '';
-        for (const chunk of window.tvMixed.chunks) {
-            const bytes = new Uint8Array(chunk.buffer);
-            for (let i = 0; i < bytes.length; i += 8192) {
-                text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-            }
+        for (let i = 0; i < bytes.length; i += 8192) {
+            text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
         }
         return btoa(text);
     });

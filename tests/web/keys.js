@@ -5,7 +5,8 @@
 // leaves full screen; Escape ends the show; "play again" starts afresh; a run from 200 s
 // ends by itself. Needs an X display (headful Chromium, xdotool). What it measures goes to
 // OUT for the caller to judge:
-//   beep.raw     what was mixed from just before the commit (16-bit stereo, 44100 Hz)
+//   beep.raw     what was mixed from the pause on, with what the commit wrote over it
+//                (16-bit stereo, 44100 Hz)
 //   paused       "T1 T2": the show times of the pauses before the commit and after it
 //   live-T.png   the canvas paused at T, without the editor over it
 //   node keys.js WEB_BUILD OUT
@@ -53,6 +54,9 @@ function shootCanvas(page, file) {
 // desktop editor formats them, and the beep mixed. Stays paused; resolves to the paused
 // show time and when the editor came up.
 async function editRotY(page, out) {
+    // From the pause on: the beep is written over what is queued, which the pause dropped
+    // and filled again with silence.
+    await tapMixed(page);
     const before = await pause(page);
     const pausedAt = Date.now();
     const rows = await editorRows(page);
@@ -65,7 +69,6 @@ async function editRotY(page, out) {
     await shootCanvas(page, path.join(out, `live-${before}.png`));
 
     // The first box has the keyboard: Tab to RotY's (its text selected), 90, Tab to leave it.
-    await tapMixed(page);
     await page.keyboard.press('Tab');
     await page.keyboard.type('90');
     await page.keyboard.press('Tab');
@@ -73,7 +76,7 @@ async function editRotY(page, out) {
         const tr = document.getElementById('editor-rows').children[1];
         return tr.children[5].textContent === '45.000000' && tr.querySelector('input').value === '90.000000';
     }, null, 10000);
-    // The beep is mixed from the fill after the commit: 50 ms of it, and a quarter second more.
+    // The beep is in what was mixed by the commit; a quarter second more after it.
     await waitMixed(page, await mixedFrames(page) + 0.3 * 44100);
     fs.writeFileSync(path.join(out, 'beep.raw'), await takeMixed(page));
     // Paused for 4 s at least: longer than a slow frame, so that a clock that ran on, or that

@@ -204,7 +204,8 @@ void SoundtrackSetVolume(int32_t volume) {
         if (!mixer.sample) return;  // nothing plays: nothing to change
         uint64_t at = mixer.output;
         if (frameKnown) at = musicStartKnown ? FrameOfMusicAt(frameShowMs) : FrameHeardAt(frameRaw);
-        Change(VolumeChange(at, volume));
+        // The ramp's middle at that frame: the step is heard there.
+        Change(VolumeChange(at - std::min<uint64_t>(at, volumeRampFrames / 2), volume));
     });
 }
 

@@ -105,7 +105,8 @@ TEST(Soundtrack, ChangesArePlacedWhereTheirPictureIsHeard) {
     fake.replaceable = 6000;
     const uint32_t position = SoundtrackMixer().position;
     SoundtrackSetVolume(0);
-    const uint64_t at = written + std::llround((show - 4000) * 44.1) - position;
+    // The ramp's middle falls there.
+    const uint64_t at = written + std::llround((show - 4000) * 44.1) - position - volumeRampFrames / 2;
     ASSERT_GT(at, written - 6000);
     ASSERT_EQ(fake.replaced.size(), 2 * (written - at));
     EXPECT_EQ(fake.replaced[0], 10000);                  // the ramp starts there,

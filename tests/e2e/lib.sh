@@ -219,11 +219,14 @@ start_pulse() {
 }
 
 # record_start FILE: records what the null sink plays, 16-bit stereo at 44100 Hz, in small
-# pieces, so that the file's length follows the sink's clock; record_stop ends it. It returns
-# once the recording runs: the recorder may take most of a second to connect, and what
-# starts meanwhile would not be heard.
+# pieces, so that the file's length follows the sink's clock; record_stop ends it. The sink
+# hands its monitor what it plays ahead by the recorder's latency, and what it has handed
+# over cannot change any more when the sink renders it again (a fade written into what a
+# program has queued): at 10 ms a fade was heard 9 ms late in the recording, at 2 ms 3 ms.
+# It returns once the recording runs: the recorder may take most of a second to connect,
+# and what starts meanwhile would not be heard.
 record_start() {
-    parec -d show.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=10 > "$1" &
+    parec -d show.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=2 > "$1" &
     E2E_RECORD_PID=$!
     E2E_PIDS+=("$E2E_RECORD_PID")
     wait_until 10 test -s "$1" || fail "the recorder did not start"

@@ -56,13 +56,17 @@ std::optional<int64_t> StepMusicSync(MusicSync& sync, const SyncInput& input) {
     }
     sync.recent[static_cast<size_t>(sync.recentCount % resyncWindowFills)] = MusicLead(input);
     if (++sync.recentCount < resyncWindowFills) return std::nullopt;
-    const int64_t lead = *std::max_element(sync.recent.begin(), sync.recent.end());
+    const auto [least, most] = std::minmax_element(sync.recent.begin(), sync.recent.end());
     if (!sync.learned) {
         sync.learned = true;
-        sync.usualLead = lead;
+        sync.usualLead = *most;
         return std::nullopt;
     }
-    const int64_t drift = lead - sync.usualLead;
+    // Off only where every buffer of the window shows it, on one side: a late buffer is no
+    // loss, nor is one report of a delay read short (taken as the server updates it) a gain.
+    const int64_t drift = *least > sync.usualLead ? *least - sync.usualLead
+                          : *most < sync.usualLead ? *most - sync.usualLead
+                                                   : 0;
     if (sync.settling) {
         sync.settling = false;
         if (!Beyond(drift, resyncFinishMs + input.wanderMs)) return std::nullopt;

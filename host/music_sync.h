@@ -7,9 +7,10 @@
 // left its reference by more than 30 ms (and what the platform says its report wanders by),
 // the music is moved back. The reference is the
 // placement itself (a lead of 0) where the platform reports the device's whole delay; where
-// the device may hide a delay of its own, it is the lead the first quarter second shows. The
-// lead is taken as the largest over the last quarter second of buffers: a buffer that comes
-// late does not count as a loss until every buffer shows it. Readings the platform calls
+// the device may hide a delay of its own, it is the largest lead the first quarter second
+// shows. The music counts as off only when every buffer of the last quarter second shows it
+// off on the same side: a buffer that comes late is no loss, and a delay report read short
+// (the server updating it as it is read) no gain. Readings the platform calls
 // unreadable (a device recovering from running dry) are not taken at all, nor, where the
 // delay is hidden, those of buffers handed over while the device's queue is below its usual
 // depth (refilling after a stall): their lead says more about the refilling than about the

@@ -126,6 +126,28 @@ TEST(MusicSync, LearnsTheUsualLeadAndIgnoresALateBuffer) {
     EXPECT_NEAR(sync.largestJumpMs, 300.0, 0.1);
 }
 
+TEST(MusicSync, ALoneShortReportIsNoDrift) {
+    // The sound server's delay, read as it updates it, may come out 40 ms short now and then:
+    // the music seems that far ahead at one buffer. In step at every other, it stays put;
+    // ahead at every one, it is moved back.
+    for (const bool everyBuffer : {false, true}) {
+        MusicSync sync = Learned(0);
+        SyncInput in = InStep(0);
+        in.wholeDelay = true;
+        const int64_t inStep = in.position;
+        std::optional<int64_t> decision;
+        for (int fill = 0; fill < 4 * resyncWindowFills && !decision; ++fill) {
+            const bool shortRead = everyBuffer || fill % resyncWindowFills == 5;
+            in.queued = shortRead ? 1024 - 40 * 44 : 1024;
+            decision = StepMusicSync(sync, in);
+        }
+        EXPECT_EQ(decision.has_value(), everyBuffer);
+        if (decision) {
+            EXPECT_EQ(*decision, inStep - 40 * 44);
+        }
+    }
+}
+
 TEST(MusicSync, FinishesAMoveOnceTheDeviceHasSettled) {
     // A device that ran dry may restart with another buffer's delay: a quarter second
     // after the move, what is left over is moved too, if it is worth it.

@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 
 void (*audioBufferHook)(double showMs) = nullptr;
+void (*beepHook)() = nullptr;
 
 namespace {
 
@@ -235,6 +236,7 @@ void SoundtrackBeep(uint32_t frequency, uint32_t durationMs) {
         // where that can be replaced. Elsewhere, paused, the device holds only silence,
         // which would be heard before the beep.
         if (mixer.paused && ReplaceableAudio() == 0) DropQueuedAudio();
+        if (beepHook) beepHook();
         Change(BeepChange(heard.known ? FrameHeardAt(DemoTime()) : mixer.output, frequency, durationMs));
     });
 }

@@ -39,6 +39,9 @@ SoundtrackResync SoundtrackResyncs();
 // Test builds only: called on the audio thread at each buffer, with the show time, before
 // the music is checked; a test starves the device by sleeping in it.
 extern void (*audioBufferHook)(double showMs);
+// Test builds only: called on the main thread as a beep is asked for, the moment it is
+// placed at, so that a test can tell when it should be heard.
+extern void (*beepHook)();
 void SoundtrackSetVolume(int32_t volume);  // 0..255 linear; below 0 silent
 void SoundtrackSetPaused(int32_t paused);
 void SoundtrackBeep(uint32_t frequency, uint32_t durationMs);

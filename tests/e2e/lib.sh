@@ -185,17 +185,15 @@ open_editor() {
     xdotool key space
     wait_until "$1" has_editor || fail "Space did not open the editor${2:+ $2}"
 }
-# commit_in_editor ROW VALUE [TIMES]: types VALUE into the editor's box in ROW (0 is the
-# first, which has the keyboard; a Tab moves on and selects the next box's text) and commits
-# it with a Tab; TIMES, if given, gets "FROM TO": the wall clock (µs) around that Tab.
+# commit_in_editor ROW VALUE: types VALUE into the editor's box in ROW (0 is the first,
+# which has the keyboard; a Tab moves on and selects the next box's text) and commits it
+# with a Tab.
 commit_in_editor() {
-    local tab from
+    local tab
     focus_editor
     for ((tab = 0; tab < $1; tab++)); do xdotool key Tab; done
     xdotool type "$2"
-    from=${EPOCHREALTIME/./}
     xdotool key Tab
-    [ -z "${3:-}" ] || echo "$from ${EPOCHREALTIME/./}" > "$3"
 }
 # close_editor SECONDS [CONTEXT]: Escape in the editor closes it in time.
 close_editor() {
@@ -218,15 +216,18 @@ start_pulse() {
     wait_until 10 pactl info > /dev/null 2>&1 || fail "PulseAudio did not start: $(cat "$dir/log")"
 }
 
-# record_start FILE: records what the null sink plays, 16-bit stereo at 44100 Hz, in small
-# pieces, so that the file's length follows the sink's clock; record_stop ends it. The sink
-# hands its monitor what it plays ahead by the recorder's latency, and what it has handed
-# over cannot change any more when the sink renders it again (a fade written into what a
-# program has queued): at 10 ms a fade was heard 9 ms late in the recording, at 2 ms 3 ms.
-# It returns once the recording runs: the recorder may take most of a second to connect,
-# and what starts meanwhile would not be heard.
+# record_start FILE [LATENCY-MS]: records what the null sink plays, 16-bit stereo at 44100 Hz,
+# in small pieces, so that the file's length follows the sink's clock; record_stop ends it.
+# The sink hands its monitor what it plays ahead by the recorder's latency (10 ms unless
+# given), and what it has handed over does not change when the sink renders it again (a
+# fade that a program writes into what it has queued): recorded at 10 ms such a fade came
+# 7 to 10 ms late, at 2 ms 3 to 5 ms. A recorder that short makes the server's delay report
+# wander, though (two wrong moves of the music in the full run, at 2 ms on two cores), so
+# only short runs that judge such sound take it. It returns once the recording runs: the recorder may take most
+# of a second to connect, and what starts meanwhile would not be heard.
 record_start() {
-    parec -d show.monitor --format=s16le --rate=44100 --channels=2 --raw --latency-msec=2 > "$1" &
+    parec -d show.monitor --format=s16le --rate=44100 --channels=2 --raw \
+        --latency-msec="${2:-10}" > "$1" &
     E2E_RECORD_PID=$!
     E2E_PIDS+=("$E2E_RECORD_PID")
     wait_until 10 test -s "$1" || fail "the recorder did not start"

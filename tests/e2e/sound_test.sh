@@ -6,13 +6,15 @@
 #     set-up), then the track, each second's mark at 4 s + k, the tone at its own pitch;
 #   - --from 95: the track from its 91st second, in step likewise;
 #   - paused, RotY typed as 90 in the editor and committed with Tab: a 200 Hz beep, heard
-#     with the keystroke;
+#     as the commit asks for it (the test build says when);
 #   - --from 200 without a key: the music fades out with the picture, frame by frame, heard
 #     with the music of its frames, and the show ends by itself at 207 s with status 0.
 # The recording is placed on the show's clock by watching, on the wall clock, the
 # recording's length and the show time in the window's title (e2e-judge place); the fade
-# and the beep are then placed against the music heard on the same sink (its marks).
-#   SHOW_BIN: the show, of the build BUILD names; under Wine TITLE_WATCH reads its title.
+# is then placed against the music heard in the same recording (its marks), the beep on the
+# wall clock by its recording's length against the moment the test build says it was asked.
+#   SHOW_BIN: the show's test build, of the build BUILD names; under Wine TITLE_WATCH reads
+#   its title.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_display
@@ -23,6 +25,9 @@ use_build "$BUILD" --sound
 delay=200  # ms the music's first sound may come after its frame: a buffer and the sink's
 bound=60  # ms: the music's 40, with a frame's 17 and the placing's few ms on top
 within=10  # ms: the fade and the beep against the music, as placed; plus the report's wander
+# ms: the fade and the beep are written into what the show has queued, which a recorder
+# hears as played only when its own latency is short; every run here is short enough.
+recorder=2
 if [ "$BUILD" = windows ]; then
     # As in the music sync test: Mesa's renderer on every core starves Wine's sound threads.
     export LP_NUM_THREADS=1
@@ -39,7 +44,7 @@ fi
 # the recording's length (NAME.length) and the title (NAME.titles).
 begin() {
     local name=$1; shift
-    record_start "$E2E_TMP/$name.raw"
+    record_start "$E2E_TMP/$name.raw" "$recorder"
     watch_length "$E2E_TMP/$name.raw" > "$E2E_TMP/$name.length" &
     WATCH_PIDS=("$!")
     watch_title_times > "$E2E_TMP/$name.titles" &
@@ -75,17 +80,14 @@ end_watch
 judge_from_95 from95 "$bound"
 
 # The music is paused: a fresh recording holds nothing but the beep, placed on the wall
-# clock by its length and by how early the sink hands over what it plays (the music's
-# offset there).
-read -r shift _ <<< "$(placing from95)"
-music=$("$E2E_JUDGE" music-offset "$E2E_TMP/from95.raw" "$shift" 4016.7)
+# clock by its length.
 sleep 1
-record_start "$E2E_TMP/beep.raw"
+record_start "$E2E_TMP/beep.raw" "$recorder"
 watch_length "$E2E_TMP/beep.raw" > "$E2E_TMP/beep.length" &
 WATCH_PIDS=("$!")
 E2E_PIDS+=("${WATCH_PIDS[@]}")
 sleep 0.5
-commit_in_editor 1 90 "$E2E_TMP/beep.key"
+commit_in_editor 1 90
 sleep 1.5
 kill "${WATCH_PIDS[@]}" 2> /dev/null || true
 record_stop
@@ -93,8 +95,9 @@ freq=$(sound_stat frequency "$E2E_TMP/beep.raw" onset+0 0.04)
 peak=$(sound_stat peak "$E2E_TMP/beep.raw" onset+0 0.04)
 echo "the editor's beep: about $freq Hz, peak $peak"
 { near "$freq" 200 10 && holds "$peak > 0.2"; } || fail "no 200 Hz beep after the edit"
-read -r key_from key_to < "$E2E_TMP/beep.key"
-"$E2E_JUDGE" heard-beep "$E2E_TMP/beep.raw" "$E2E_TMP/beep.length" "$key_from" "$key_to" "$music" "$within" \
+asked=$(sed -n 's/^beep: asked for at \([0-9]*\) us.*/\1/p' "$SHOW_STDERR" | tail -n 1)
+[ -n "$asked" ] || fail "the test build did not say when the beep was asked for"
+"$E2E_JUDGE" heard-beep "$E2E_TMP/beep.raw" "$E2E_TMP/beep.length" "$asked" "$within" \
     || fail "the beep is not heard with the edit"
 close_editor 30
 focus_show

@@ -18,13 +18,11 @@
 //       the wall clock. LENGTHS: "wall-µs bytes" lines; TITLES: "wall-µs show-ms" lines.
 //   e2e-judge music-start IN.raw SHIFT TITLES DELAY   (prints where the track's start belongs)
 //       The show time whose frame started the music, judged by what was heard.
-//   e2e-judge music-offset IN.raw SHIFT TRACK-START
-//       The music's offset (ms) against the show clock: the median of its marks'.
 //   e2e-judge heard-fade IN.raw SHIFT TITLES TRACK-START WITHIN
 //       The outro's fade, frame by frame, against the music heard with it.
-//   e2e-judge heard-beep IN.raw LENGTHS KEY-FROM KEY-TO MUSIC-OFFSET WITHIN
-//       The editor's beep against the keystroke that committed (wall clock, µs), the
-//       recording placed by its lengths and the music's offset on the same sink.
+//   e2e-judge heard-beep IN.raw LENGTHS ASKED WITHIN
+//       The editor's beep against when it was asked for (wall clock, µs), the recording
+//       placed on the wall clock by its lengths.
 //   e2e-judge fade-together LUMA IN.raw
 //       A capture at 30 frames a second: its frames' mean luma (video range, 16 black), a
 //       line each, and its sound fade out together.
@@ -51,9 +49,9 @@ namespace {
 int Usage() {
     std::fputs("usage: e2e-judge describe | make-track OUT.wav SECONDS | read-marks IN.raw |\n"
                "       marks NAME MARKS [RULE...] | place LENGTHS TITLES |\n"
-               "       music-start IN.raw SHIFT TITLES DELAY | music-offset IN.raw SHIFT TRACK-START |\n"
+               "       music-start IN.raw SHIFT TITLES DELAY |\n"
                "       heard-fade IN.raw SHIFT TITLES TRACK-START WITHIN |\n"
-               "       heard-beep IN.raw LENGTHS KEY-FROM KEY-TO MUSIC-OFFSET WITHIN |\n"
+               "       heard-beep IN.raw LENGTHS ASKED WITHIN |\n"
                "       fade-together LUMA IN.raw |\n"
                "       pictures A.png B.png [--psnr DB] [--within N] [--share PERCENT]\n",
                stderr);
@@ -196,13 +194,6 @@ int MusicStartCommand(char** argv) {
     return Verdict(s.fault);
 }
 
-int MusicOffsetCommand(char** argv) {
-    const auto offset = MusicOffset(FindMarks(ReadRawFrames(argv[0])), std::atof(argv[2]), std::atof(argv[1]));
-    if (!offset) return Verdict("no mark of the music in the recording");
-    std::printf("%.1f\n", *offset);
-    return 0;
-}
-
 int HeardFadeCommand(char** argv) {
     const HeardFade f = JudgeRecordedFade(ReadRawFrames(argv[0]), std::atof(argv[1]), std::atof(argv[3]),
                                           Column(argv[2], 1), std::atof(argv[4]));
@@ -224,12 +215,10 @@ int HeardBeepCommand(char** argv) {
     const auto start = RecordingStart(Readings(argv[1]));
     const auto onset = SoundOnsetMs(ReadRawFrames(argv[0]));
     if (!start || !onset) return Verdict(start ? "nothing heard in the recording" : "no recording length");
-    // On the sink's clock: the recording as placed, less how early the sink hands it over.
-    const double heard = *start + *onset - std::atof(argv[4]);
-    const HeardBeep b = JudgeHeardBeep(heard, std::atof(argv[2]) / 1000.0, std::atof(argv[3]) / 1000.0,
-                                       std::atof(argv[5]));
-    std::fprintf(stderr, "the beep heard %.1f ms from the keystroke that committed (%.1f ms long)\n", b.offsetMs,
-                 (std::atof(argv[3]) - std::atof(argv[2])) / 1000.0);
+    // The recording placed on the wall clock by its own length, as the marks' placing does:
+    // the title watch, which places the music, has nothing to do with the beep.
+    const HeardBeep b = JudgeHeardBeep(*start + *onset, std::atof(argv[2]) / 1000.0, std::atof(argv[3]));
+    std::fprintf(stderr, "the beep heard %.1f ms from the commit that asked for it\n", b.offsetMs);
     return Verdict(b.fault);
 }
 
@@ -293,9 +282,8 @@ int main(int argc, char** argv) {
     if (command == "marks" && rest >= 2) return Marks(rest, argv + 2);
     if (command == "place" && rest == 2) return PlaceCommand(argv[2], argv[3]);
     if (command == "music-start" && rest == 4) return MusicStartCommand(argv + 2);
-    if (command == "music-offset" && rest == 3) return MusicOffsetCommand(argv + 2);
     if (command == "heard-fade" && rest == 5) return HeardFadeCommand(argv + 2);
-    if (command == "heard-beep" && rest == 6) return HeardBeepCommand(argv + 2);
+    if (command == "heard-beep" && rest == 4) return HeardBeepCommand(argv + 2);
     if (command == "fade-together" && rest == 2) return FadeTogetherCommand(argv[2], argv[3]);
     if (command == "pictures" && rest >= 2) return PicturesCommand(rest, argv + 2);
     return Usage();

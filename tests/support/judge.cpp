@@ -340,13 +340,12 @@ std::optional<double> SoundOnsetMs(const std::vector<int16_t>& frames) {
     return std::nullopt;
 }
 
-HeardBeep JudgeHeardBeep(double onsetMs, double keyFromMs, double keyToMs, double withinMs) {
+HeardBeep JudgeHeardBeep(double onsetMs, double askedMs, double withinMs) {
     HeardBeep beep;
     beep.onsetMs = onsetMs;
-    // Against the keystroke: 0 while it was being sent, else how far before or after.
-    beep.offsetMs = onsetMs < keyFromMs ? onsetMs - keyFromMs : onsetMs > keyToMs ? onsetMs - keyToMs : 0.0;
+    beep.offsetMs = onsetMs - askedMs;
     if (std::fabs(beep.offsetMs) > withinMs + 1e-9) {
-        beep.fault = Format("the beep is heard %.1f ms from the keystroke that committed, beyond %.0f ms",
+        beep.fault = Format("the beep is heard %.1f ms from the commit that asked for it, beyond %.0f ms",
                             beep.offsetMs, withinMs);
     }
     return beep;

@@ -118,16 +118,14 @@ HeardFade JudgeHeardFade(const std::vector<double>& titles, const std::vector<Le
 HeardFade JudgeRecordedFade(const std::vector<int16_t>& frames, double shiftMs, double trackStartMs,
                             const std::vector<double>& titles, double withinMs);
 
-// The editor's beep against the moment its value was committed: the first sound of a
-// recording made while the show is paused, placed on the wall clock (ms) and then by the
-// music's offset in a recording of the same sink, against the keystroke that committed the
-// value (sent between keyFromMs and keyToMs): heard within `withinMs` of it, its picture
-// following at once.
+// The editor's beep against the moment it was asked for, as its value was committed and
+// the editor shows it: the first sound of a recording made while the show is paused, placed
+// on the wall clock (ms), heard within `withinMs` of it.
 struct HeardBeep {
     double onsetMs = 0, offsetMs = 0;
     std::string fault;
 };
-HeardBeep JudgeHeardBeep(double onsetMs, double keyFromMs, double keyToMs, double withinMs);
+HeardBeep JudgeHeardBeep(double onsetMs, double askedMs, double withinMs);
 // The first frame of a recording whose left channel rises above 1 % of full scale; none
 // when nothing does.
 std::optional<double> SoundOnsetMs(const std::vector<int16_t>& frames);

@@ -197,16 +197,16 @@ TEST(JudgeHeardFade, FindsTheFadeAgainstTheMusic) {
     EXPECT_FALSE(v.steps.empty());
 }
 
-TEST(JudgeHeardBeep, WithinItsBoundOfTheKeystroke) {
+TEST(JudgeHeardBeep, WithinItsBoundOfTheCommit) {
     const struct {
         double onsetMs;
         bool passes;
-    } cases[] = {{1003, true}, {1000, true}, {1015, true}, {1019, true}, {1021, false}, {989, false}};
+    } cases[] = {{1003, true}, {1000, true}, {1010, true}, {1010.5, false}, {991, true}, {989, false}};
     for (const auto& c : cases) {
-        const HeardBeep b = JudgeHeardBeep(c.onsetMs, 1000, 1009, 10);
+        const HeardBeep b = JudgeHeardBeep(c.onsetMs, 1000, 10);
         EXPECT_EQ(b.fault.empty(), c.passes) << c.onsetMs << ": " << b.fault;
     }
-    EXPECT_DOUBLE_EQ(JudgeHeardBeep(1015, 1000, 1009, 10).offsetMs, 6);
+    EXPECT_DOUBLE_EQ(JudgeHeardBeep(1006, 1000, 10).offsetMs, 6);
     std::vector<int16_t> frames(2 * 441, 0);
     frames.insert(frames.end(), {200, 200, 400, 400});
     EXPECT_NEAR(*SoundOnsetMs(frames), 442 / 44.1, 1e-9);

@@ -5,6 +5,8 @@
 //   - At exit it says on stderr how often the music was moved back into step, so that tests
 //     can count the moves of a healthy run too, and the show variables' values, so that
 //     tests can see what the editor committed.
+//   - It says on stderr when a beep is asked for, on the wall clock (µs since 1970), so that
+//     a test can place the beep it hears against the commit that asked for it.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,12 @@ void StarveOnce(double showMs) {
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(dropoutLengthMs));
 }
 
+void ReportBeep() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(stderr, "beep: asked for at %lld us\n",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+}
+
 void ReportAtExit() {
     const SoundtrackResync resync = SoundtrackResyncs();
     std::fprintf(stderr, "resync: %d moves, the largest %.1f ms\n", resync.jumps, resync.largestMs);
@@ -36,6 +44,7 @@ void ReportAtExit() {
         if (std::sscanf(setting, "%lf:%lf", &dropoutAtMs, &dropoutLengthMs) != 2) dropoutAtMs = -1.0;
     }
     audioBufferHook = StarveOnce;
+    beepHook = ReportBeep;
     std::atexit(ReportAtExit);
     return true;
 }();

@@ -21,9 +21,18 @@ description=$("$E2E_JUDGE" describe)
 { read -r SHOW_CAPTION; read -r SHOW_TRACK; read -r SHOW_WIDTH SHOW_HEIGHT; } <<< "$description"
 unset description
 
-e2e_cleanup() {
+# e2e_kill PID...: ends those of the processes this test started that still run. A process
+# that ended long ago may have left its number to another's (this machine reuses them within
+# minutes), so only a child of this shell is ended.
+e2e_kill() {
     local pid
-    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2> /dev/null || true; done
+    for pid in "$@"; do
+        if is_child "$pid"; then kill "$pid" 2> /dev/null || true; fi
+    done
+}
+is_child() { [ "$(ps -o ppid= -p "$1" 2> /dev/null | tr -d ' ')" = "$$" ]; }
+e2e_cleanup() {
+    e2e_kill "${E2E_PIDS[@]}"
     wait 2> /dev/null || true
     if [ ${#E2E_LAUNCHER[@]} -gt 0 ]; then wineserver -k 2> /dev/null || true; fi
     # E2E_KEEP=1 keeps what a test recorded and watched, to look at after it.
@@ -128,7 +137,7 @@ start_show() {
     E2E_PIDS+=("$SHOW_PID")
 }
 
-is_running() { kill -0 "$SHOW_PID" 2> /dev/null; }
+is_running() { is_child "$SHOW_PID"; }
 has_exited() { ! is_running; }
 
 # expect_exit SECONDS STATUS [CONTEXT]: the show ends within SECONDS with STATUS.

@@ -40,17 +40,26 @@ if [ "$BUILD" = windows ]; then
     within=$((within + 100 + 186))
 fi
 
-# begin NAME ARGS...: records the sink into NAME.raw, starts the show with ARGS and watches
-# the recording's length (NAME.length) and the title (NAME.titles).
+# record NAME: records the sink into NAME.raw and watches its length (NAME.length).
+record() {
+    record_start "$E2E_TMP/$1.raw" "$recorder"
+    watch_length "$E2E_TMP/$1.raw" > "$E2E_TMP/$1.length" &
+    WATCH_PIDS=("$!")
+    E2E_PIDS+=("${WATCH_PIDS[@]}")
+}
+# watch_titles NAME: the title's show time too (NAME.titles).
+watch_titles() {
+    watch_title_times > "$E2E_TMP/$1.titles" &
+    WATCH_PIDS+=("$!")
+    E2E_PIDS+=("$!")
+}
+# begin NAME [VAR=VALUE...] -- ARGS...: records and watches NAME, and starts the show with
+# ARGS in that environment.
 begin() {
     local name=$1; shift
-    record_start "$E2E_TMP/$name.raw" "$recorder"
-    watch_length "$E2E_TMP/$name.raw" > "$E2E_TMP/$name.length" &
-    WATCH_PIDS=("$!")
-    watch_title_times > "$E2E_TMP/$name.titles" &
-    WATCH_PIDS+=("$!")
-    E2E_PIDS+=("${WATCH_PIDS[@]}")
-    start_show -- "$SHOW_BIN" "$@"
+    record "$name"
+    watch_titles "$name"
+    start_show "$@"
     wait_until 60 has_window || fail "no window appeared ($name)"
 }
 end_watch() {
@@ -58,10 +67,40 @@ end_watch() {
     wait "${WATCH_PIDS[@]}" 2> /dev/null || true
     record_stop
 }
+# beep_heard NAME: the show paused in its editor, a value committed there gives a 200 Hz beep,
+# recorded into NAME.raw (nothing else plays), placed on the wall clock by its length and
+# heard within WITHIN ms of the moment the test build says it was asked for.
+beep_heard() {
+    local freq peak asked
+    sleep 1
+    record "$1"
+    sleep 0.5
+    commit_in_editor 1 90
+    sleep 1.5
+    end_watch
+    freq=$(sound_stat frequency "$E2E_TMP/$1.raw" onset+0 0.04)
+    peak=$(sound_stat peak "$E2E_TMP/$1.raw" onset+0 0.04)
+    echo "$1: the editor's beep, about $freq Hz, peak $peak"
+    { near "$freq" 200 10 && holds "$peak > 0.2"; } || fail "no 200 Hz beep after the edit ($1)"
+    asked=$(sed -n 's/^beep: asked for at \([0-9]*\) us.*/\1/p' "$SHOW_STDERR" | tail -n 1)
+    [ -n "$asked" ] || fail "the test build did not say when the beep was asked for ($1)"
+    "$E2E_JUDGE" heard-beep "$E2E_TMP/$1.raw" "$E2E_TMP/$1.length" "$asked" "$within" \
+        || fail "the beep is not heard with the edit ($1)"
+}
+# fade_heard NAME: the outro's fade in NAME.raw, frame by frame, heard with the music of its
+# frames; prints the show clock's zero on the wall clock (ms).
+fade_heard() {
+    local shift zero
+    read -r shift zero <<< "$(placing "$1")"
+    # A seek replays the frames at 60 a second, so the track's start belongs at 4016.7 ms.
+    "$E2E_JUDGE" heard-fade "$E2E_TMP/$1.raw" "$shift" "$E2E_TMP/$1.titles" 4016.7 "$within" >&2 \
+        || fail "the music does not fade with the picture ($1)"
+    echo "$zero"
+}
 # From the start: silence, then the track, on the opening's own clock at 4 s. That clock
 # starts at the first frame drawn after the set-up, whose show time the title tells; the
 # music starts with the first frame past 4 s on it.
-begin start
+begin start -- "$SHOW_BIN"
 wait_until 90 time_beyond 9500 || fail "the show did not reach 9.5 s: '$(window_title)'"
 wait_until 30 recording_reaches start 9500 || fail "the recording did not reach 9.5 s"
 focus_show
@@ -71,7 +110,7 @@ grep -q "cannot play" "$SHOW_STDERR" && fail "the track was refused"
 judge_start start "$delay" "$bound"
 
 # --from 95: the track from its 91st second; then the editor's beep.
-begin from95 --from 95
+begin from95 -- "$SHOW_BIN" --from 95
 wait_until 60 time_beyond 98500 || fail "--from 95 did not reach 98.5 s: '$(window_title)'"
 # Through the tone after track second 94's mark, which tells the mark's second.
 wait_until 30 recording_reaches from95 99000 || fail "the recording did not reach 99 s"
@@ -79,40 +118,19 @@ open_editor 30
 end_watch
 judge_from_95 from95 "$bound"
 
-# The music is paused: a fresh recording holds nothing but the beep, placed on the wall
-# clock by its length.
-sleep 1
-record_start "$E2E_TMP/beep.raw" "$recorder"
-watch_length "$E2E_TMP/beep.raw" > "$E2E_TMP/beep.length" &
-WATCH_PIDS=("$!")
-E2E_PIDS+=("${WATCH_PIDS[@]}")
-sleep 0.5
-commit_in_editor 1 90
-sleep 1.5
-kill "${WATCH_PIDS[@]}" 2> /dev/null || true
-record_stop
-freq=$(sound_stat frequency "$E2E_TMP/beep.raw" onset+0 0.04)
-peak=$(sound_stat peak "$E2E_TMP/beep.raw" onset+0 0.04)
-echo "the editor's beep: about $freq Hz, peak $peak"
-{ near "$freq" 200 10 && holds "$peak > 0.2"; } || fail "no 200 Hz beep after the edit"
-asked=$(sed -n 's/^beep: asked for at \([0-9]*\) us.*/\1/p' "$SHOW_STDERR" | tail -n 1)
-[ -n "$asked" ] || fail "the test build did not say when the beep was asked for"
-"$E2E_JUDGE" heard-beep "$E2E_TMP/beep.raw" "$E2E_TMP/beep.length" "$asked" "$within" \
-    || fail "the beep is not heard with the edit"
+# The music is paused: a fresh recording holds nothing but the beep.
+beep_heard beep
 close_editor 30
 focus_show
 escape_ends_show 20 "(--from 95)"
 
 # --from 200, no key: the fade, and the end by itself.
-begin end --from 200
+begin end -- "$SHOW_BIN" --from 200
 wait_until 60 has_exited || fail "the show did not end by itself"
 exited=${EPOCHREALTIME/./}
 expect_exit 1 0 "at its end"
 end_watch
-read -r shift zero <<< "$(placing end)"
-# A seek replays the frames at 60 a second, so the track's start belongs at 4016.7 ms.
-"$E2E_JUDGE" heard-fade "$E2E_TMP/end.raw" "$shift" "$E2E_TMP/end.titles" 4016.7 "$within" \
-    || fail "the music does not fade with the picture"
+zero=$(fade_heard end)
 # The first frame past 207 s posts the quit, is drawn and ends the show.
 ended=$(decimal "$exited / 1000 - $zero" 0)
 read -r before_last last_title <<< "$(tail -n 2 "$E2E_TMP/end.titles" | cut -d' ' -f2 | paste -sd' ')"
@@ -121,4 +139,5 @@ echo "--from 200: the last titles $before_last and $last_title ms; ended by itse
     || fail "the last titles read $before_last and $last_title ms"
 { [ "$ended" -ge 207000 ] && [ "$ended" -le $((last_title + 3000)) ]; } \
     || fail "the show ended at show time $ended ms, not after its first frame past 207 s"
+
 echo "sound test passed for the $BUILD build"

@@ -2,9 +2,11 @@
 // the timed changes handed to it. A device queues what the mixer wrote well before it is
 // heard; a change that belongs in frames already written (the fade of the frame on the
 // screen, a beep) is mixed into them again from the copy before it, so that where the
-// device can still replace what it holds, the change is heard at its own frame. Anything
-// that moves the channel otherwise (a jump, a pause, a new start) ends the past: frames
-// before it are never mixed again. Pure logic; the caller brings the lock and the device.
+// device can still replace what it holds, the change is heard at its own frame. A jump of
+// the channel is handed over as a change too, and is mixed again where it was made;
+// anything else that moves the channel (a pause, a new position, a new start) ends the past:
+// frames before it are never mixed again. Pure logic; the caller brings the lock and the
+// device.
 #pragma once
 
 #include <array>

@@ -25,6 +25,10 @@ int32_t RampedGain(const Mixer& mixer) {
 }
 
 void Apply(Mixer& mixer, const MixerChange& change) {
+    if (change.kind == MixerChange::Jump) {
+        MixerJump(mixer, static_cast<uint32_t>(change.value));
+        return;
+    }
     if (change.kind == MixerChange::Beep) {
         mixer.beepFrequency = static_cast<uint32_t>(change.value);
         mixer.beepFrame = 0;
@@ -97,6 +101,10 @@ MixerChange VolumeChange(uint64_t at, int32_t volume) {
 MixerChange BeepChange(uint64_t at, uint32_t frequency, uint32_t durationMs) {
     return {MixerChange::Beep, at, static_cast<int32_t>(frequency),
             static_cast<uint32_t>(uint64_t{durationMs} * mixRate / 1000)};
+}
+
+MixerChange JumpChange(uint64_t at, uint32_t frame) {
+    return {MixerChange::Jump, at, static_cast<int32_t>(frame), 0};
 }
 
 void MixerSchedule(Mixer& mixer, const MixerChange& change) {

@@ -19,12 +19,13 @@ struct SoundSample {
 };
 
 // A change that takes effect when the output reaches frame `at`: a change for a frame
-// already written takes effect at the next one.
+// already written takes effect at the next one. A jump of the channel is one too, so that
+// what is mixed again from before it jumps where it did.
 struct MixerChange {
-    enum Kind : uint8_t { Volume, Beep };
+    enum Kind : uint8_t { Volume, Beep, Jump };
     Kind kind = Volume;
     uint64_t at = 0;
-    int32_t value = 0;    // the volume; the beep's frequency
+    int32_t value = 0;    // the volume; the beep's frequency; the jump's frame of the sample
     uint32_t frames = 0;  // the beep's length
 };
 constexpr size_t mixerChangeCapacity = 16;
@@ -73,6 +74,7 @@ void MixerBeep(Mixer& mixer, uint32_t frequency, uint32_t durationMs);
 void MixerSchedule(Mixer& mixer, const MixerChange& change);
 MixerChange VolumeChange(uint64_t at, int32_t volume);
 MixerChange BeepChange(uint64_t at, uint32_t frequency, uint32_t durationMs);
+MixerChange JumpChange(uint64_t at, uint32_t frame);  // MixerJump, at its frame
 // Writes `frames` stereo frames: the channel at its volume plus the beep, saturated, with
 // each change taken up at its frame.
 void MixerFill(Mixer& mixer, int16_t* out, uint32_t frames);

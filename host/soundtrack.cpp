@@ -84,8 +84,9 @@ void KeepInStep() {
     input.wanderMs = queue.wanderMs;
     input.readable = queue.readable && after - before <= maxReadingMs;
     if (const auto target = StepMusicSync(musicSync, input)) {
-        HistoryForget(history);
-        MixerJump(mixer, static_cast<uint32_t>(*target));
+        // At the next frame written, and kept with the past, so that a fade or a beep that
+        // belongs in frames before it is still mixed into them.
+        HistoryChange(history, mixer, JumpChange(mixer.output, static_cast<uint32_t>(*target)), 0, mixedAgain);
     }
     heard.known = input.readable;
     heard.raw = before;

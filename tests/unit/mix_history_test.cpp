@@ -82,23 +82,25 @@ TEST(MixHistory, ALateChangeIsMixedAgainFromWhereItCanBeReplaced) {
     }
 }
 
-// A jump moves the channel otherwise: nothing before it is mixed again.
-TEST(MixHistory, NothingIsMixedAgainAcrossAJump) {
+// A jump of the channel (the music's resync) is one of the changes: a late change is mixed
+// again across it, and the channel jumps where it did, crossing over as it did.
+TEST(MixHistory, ALateChangeIsMixedAgainAcrossAJump) {
     const SoundSample sample = Ramp(40000);
     Mixer mixer;
     MixHistory history;
     MixerPlay(mixer, &sample);
-    std::vector<int16_t> out(2 * 4096);
-    HistoryMix(history, mixer, out.data(), 4096);
-    MixerJump(mixer, 20000);
-    HistoryForget(history);
-    HistoryMix(history, mixer, out.data(), 2048);
+    std::vector<int16_t> written(2 * 8192);
     std::vector<int16_t> again;
-    EXPECT_EQ(HistoryChange(history, mixer, VolumeChange(1000, 0), 6144, again), 2048u);
+    HistoryMix(history, mixer, written.data(), 4096);
+    ASSERT_EQ(HistoryChange(history, mixer, JumpChange(4096, 20000), 0, again), 0u);
+    HistoryMix(history, mixer, written.data() + 2 * 4096, 2048);
+    EXPECT_EQ(mixer.position, 20000u + 2048u);
+    const MixerChange fade = VolumeChange(1000, 90);
+    ASSERT_EQ(HistoryChange(history, mixer, fade, 6144, again), 5144u);
+    std::copy(again.begin(), again.end(), written.begin() + 2 * 1000);
     EXPECT_EQ(mixer.position, 20000u + 2048u);  // the jump's place kept
-    // The change took effect where the frames after the jump begin: silent after its ramp.
-    EXPECT_NE(again[0], 0);
-    for (size_t i = volumeRampFrames; i < 2048; ++i) ASSERT_EQ(again[2 * i], 0) << i;
+    HistoryMix(history, mixer, written.data() + 2 * 6144, 2048);
+    EXPECT_EQ(written, Foreseen(sample, {fade, JumpChange(4096, 20000)}, 8192));
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ EM_JS(void, PageAudioReplace, (const int16_t* frames, int count), {
     Module.tvAudio.replace(HEAP16.subarray(frames >> 1, (frames >> 1) + count * 2), count);
 });
 EM_JS(int, PageAudioDrop, (), { return Module.tvAudio.drop(); });
+// Frames handed over that the worklet may not have played yet, at most.
+EM_JS(int, PageAudioUnplayedAtMost, (), { return Module.tvAudio.unplayedAtMost(); });
 
 // The output's delay: the largest median of the last reports so far. The context's report
 // wanders by tens of milliseconds from one read to the next, with a lone spike now and then,
@@ -106,10 +108,12 @@ uint32_t DropQueuedAudio() {
     return static_cast<uint32_t>(std::max(0, PageAudioDrop()));
 }
 
-// The worklet's queue is the page's own: all of it not yet played can be written over.
+// The worklet's queue is the page's own: all of it not yet played can be written over. The
+// most it may hold is given, as the worklet leaves alone what it has played: what the
+// page's running count takes for played may not be yet.
 uint32_t ReplaceableAudio() {
     if (!audio.fill) return 0;
-    return static_cast<uint32_t>(std::max(0, PageAudioQueued()));
+    return static_cast<uint32_t>(std::max(0, PageAudioUnplayedAtMost()));
 }
 
 void ReplaceQueuedAudio(const int16_t* pcm, uint32_t frames) {

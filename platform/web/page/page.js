@@ -46,6 +46,11 @@ function makeAudio(context, node) {
             return Math.min(held, played + Math.max(0, context.currentTime - at) * rate);
         },
         queued: () => Math.round(audio.written - audio.played()),
+        // The most that can still be unplayed: the worklet plays no further than it says it
+        // has, while the count above runs on at the output's rate and runs ahead of a
+        // worklet that was held up. Writing over played frames does nothing, so a change
+        // written over this much is never written short of its frame.
+        unplayedAtMost: () => audio.written - Math.max(audio.floor, audio.report.readIndex),
         delayFrames: () =>
             Math.round(((context.outputLatency || 0) + (context.baseLatency || 0)) * rate),
         write(samples, count) {

@@ -258,7 +258,11 @@ HeardFade JudgeHeardFade(const std::vector<double>& titles, const std::vector<Le
     }
     // The offset at which the levels heard follow the frames' staircase best, step by step:
     // by how the level changes from one step to the next, so that a level heard a little
-    // off throughout (which the 0.05 allows) does not pass for a shift along the slope.
+    // off throughout (which the 0.05 allows) does not pass for a shift along the slope. The
+    // steps heard are the same at every offset: a window that moved with the offset could
+    // leave out a step that fits badly, which frames most of a second long make likely. A
+    // dropout of the output (a browser's audio thread held up) takes the level to nothing and
+    // back, as no frame can: a pair of steps counts no more than a change of 0.1 missed.
     const Staircase staircase{titles};
     double best = INFINITY;
     for (double d = -searchMs; d <= searchMs; d += 1) {
@@ -266,10 +270,11 @@ HeardFade JudgeHeardFade(const std::vector<double>& titles, const std::vector<Le
         int count = 0;
         for (size_t i = 1; i < steps.size(); ++i) {
             const Level &a = steps[i - 1], &b = steps[i];
-            if (b.ms != a.ms + stepMs || a.ms < fitFrom + d || b.ms + stepMs > fitTo + d) continue;
+            if (b.ms != a.ms + stepMs || a.ms < fitFrom || b.ms + stepMs > fitTo) continue;
             const double heard = b.rms - a.rms;
             const double set = staircase.Rms(b.ms - d, b.ms - d + stepMs) - staircase.Rms(a.ms - d, a.ms - d + stepMs);
-            error += (heard - set) * (heard - set), ++count;
+            const double miss = std::min(std::fabs(heard - set), 0.1);
+            error += miss * miss, ++count;
         }
         if (count > 0 && error / count < best) best = error / count, fade.offsetMs = d;
     }

@@ -126,7 +126,7 @@ TEST(Place, TakesTheTightestBounds) {
 
 // What the sink records from --from 200: the position track from its second 195, heard
 // `musicDelayMs` after its place on the show clock (second k at 4016.7 + 1000 k ms), at the
-// volumes that frames of 58 to 70 ms from 199980 ms set, `fadeDelayMs` after their frames;
+// volumes that frames of 58 to 70 ms from 199980 ms (or those of `titles`) set, `fadeDelayMs` after their frames;
 // inside the fade `scale` times as loud, the frame at 203000 ms `error` louder, and not yet
 // silent until `lingerMs` after the last frame. The recording starts at show time 199000.
 struct FadeRecording {
@@ -135,6 +135,9 @@ struct FadeRecording {
 };
 struct Heard {
     double musicDelayMs, fadeDelayMs, scale = 1, error = 0, lingerMs = 0;
+    // The frames' show times, if not every 58 to 70 ms: a page on a software renderer's.
+    std::vector<double> titles = {};
+    double gapMs = 0;  // where the output ran dry for 60 ms, if it did
 };
 double VolumeAt(const std::vector<double>& titles, double ms) {
     const auto next = std::upper_bound(titles.begin(), titles.end(), ms);
@@ -148,6 +151,7 @@ FadeRecording Recorded(const Heard& h) {
     FadeRecording r;
     const double lengths[] = {58, 66, 61, 70, 63};
     for (double t = 199980; t <= 207060; t += lengths[r.titles.size() % 5]) r.titles.push_back(t);
+    if (!h.titles.empty()) r.titles = h.titles;
     const double odd = *std::lower_bound(r.titles.begin(), r.titles.end(), 203000.0);
     for (size_t n = 0; n < 8 * 44100; ++n) {
         const double show = 199000 + static_cast<double>(n) / 44.1;
@@ -158,6 +162,7 @@ FadeRecording Recorded(const Heard& h) {
         if (set >= odd && set < odd + 58) gain += h.error;
         if (gain == 0 && VolumeAt(r.titles, set - h.lingerMs) > 0) gain = 0.01;
         const double x = at >= 0 && 2 * at < static_cast<long long>(track.size()) ? track[2 * at] : 0;
+        if (show >= h.gapMs && show < h.gapMs + 60) gain = 0;
         const auto sample = static_cast<int16_t>(std::lround(x * gain));
         r.frames.insert(r.frames.end(), {sample, sample});
     }
@@ -165,6 +170,9 @@ FadeRecording Recorded(const Heard& h) {
 }
 
 TEST(JudgeHeardFade, FindsTheFadeAgainstTheMusic) {
+    // A run of the page in Chromium on the software renderer: frames most of a second long.
+    const std::vector<double> pageFrames = {200000, 200043, 200384, 200405, 201284, 201978,
+                                            202782, 203479, 204266, 204934, 205478};
     const struct {
         const char* what;
         Heard heard;
@@ -177,6 +185,9 @@ TEST(JudgeHeardFade, FindsTheFadeAgainstTheMusic) {
         {"14 ms after the music", {75, 89}, 10, false},
         {"a frame late", {75, 138}, 10, false},
         {"a frame late, within 110 ms", {75, 138}, 110, true},
+        {"a page's frames, heard 104 ms after the music, through a dropout",
+         {-16, 88, 1, 0, 0, pageFrames, 202530}, 110, true},
+        {"a page's frames, heard 124 ms after the music", {-16, 108, 1, 0, 0, pageFrames}, 110, false},
         {"3 % quiet throughout the fade", {75, 75, 0.97}, 10, true},
         {"a frame heard 0.049 loud", {75, 75, 1, 0.049}, 10, true},
         {"a frame heard 0.0515 loud", {75, 75, 1, 0.0515}, 10, false},

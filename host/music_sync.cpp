@@ -49,6 +49,7 @@ std::optional<int64_t> StepMusicSync(MusicSync& sync, const SyncInput& input) {
         if (input.wholeDelay) {
             sync.learned = true;
             sync.usualLead = 0;
+            sync.refining = true;
         }
         const int64_t lead = MusicLead(input);
         if (lead == 0) return std::nullopt;
@@ -61,6 +62,16 @@ std::optional<int64_t> StepMusicSync(MusicSync& sync, const SyncInput& input) {
         sync.learned = true;
         sync.usualLead = *most;
         return std::nullopt;
+    }
+    if (sync.refining) {
+        // Part of the start, like the placement: no move is counted.
+        sync.refining = false;
+        std::array<int64_t, resyncWindowFills> sorted = sync.recent;
+        std::nth_element(sorted.begin(), sorted.begin() + resyncWindowFills / 2, sorted.end());
+        const int64_t off = sorted[resyncWindowFills / 2] - sync.usualLead;
+        if (!Beyond(off, resyncPlaceMs)) return std::nullopt;
+        sync.recentCount = 0;
+        return std::max<int64_t>(0, input.position - off);
     }
     // Off only where every buffer of the window shows it, on one side: a late buffer is no
     // loss, nor is one report of a delay read short (taken as the server updates it) a gain.

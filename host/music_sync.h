@@ -24,6 +24,10 @@
 #include <optional>
 
 constexpr double resyncToleranceMs = 30.0;
+// Where the device reports its whole delay, the start is placed by one reading, taken as the
+// device fills for the first time; what the first quarter second's middle reading finds
+// beyond this is set right, as part of the start.
+constexpr double resyncPlaceMs = 3.0;
 // What a move leaves over, once the device has settled, that is worth a second move.
 constexpr double resyncFinishMs = 5.0;
 // The buffers the lead is taken over: a quarter second of a 23 ms device buffer.
@@ -51,6 +55,7 @@ struct MusicSync {
     int64_t usualLead = 0;   // frames heard minus frames due, in step: the reference
     bool settling = false;   // a move was made and is to be checked
     bool placed = false;     // the music's start has been placed against the device's queue
+    bool refining = false;   // and is to be set right by the first quarter second
     int jumps = 0;
     double largestJumpMs = 0.0;
 };

@@ -196,6 +196,40 @@ TEST(MusicSync, PlacesTheMusicsStartAgainstTheDevicesQueue) {
     EXPECT_EQ(sync.usualLead, 0);
 }
 
+TEST(MusicSync, SetsItsStartRightByTheFirstQuarterSecond) {
+    // Where the delay is reported whole, the start is placed by its first reading; the middle
+    // reading of the quarter second after it sets the start right, uncounted, when it finds
+    // the music more than 3 ms off (the first reading taken as the device filled), and
+    // leaves it alone within that. Either way, only the first quarter second does so.
+    const struct {
+        int64_t offMs;
+        bool setRight;
+    } cases[] = {{2, false}, {-2, false}, {6, true}, {-6, true}};
+    for (const auto& c : cases) {
+        MusicSync sync;
+        SyncInput in = InStep(0);
+        in.wholeDelay = true;
+        const int64_t inStep = in.position;
+        in.position = inStep + 500;  // where it was put before the first reading
+        ASSERT_EQ(StepMusicSync(sync, in), inStep) << c.offMs;
+        const int64_t off = c.offMs * 44 + (c.offMs > 0 ? 22 : -22);
+        std::optional<int64_t> decision;
+        for (int fill = 0; fill < resyncWindowFills; ++fill) {
+            in.position = inStep + off + (fill % 3 == 0 ? -300 : fill % 3 == 2 ? 300 : 0);
+            decision = StepMusicSync(sync, in);
+        }
+        in.position = inStep + off;
+        EXPECT_EQ(decision.has_value(), c.setRight) << c.offMs;
+        if (decision) {
+            EXPECT_EQ(*decision, inStep) << c.offMs;
+        }
+        EXPECT_EQ(sync.jumps, 0) << c.offMs;
+        for (int fill = 0; fill < 3 * resyncWindowFills; ++fill) {
+            ASSERT_FALSE(StepMusicSync(sync, in)) << c.offMs << ", afterwards";
+        }
+    }
+}
+
 TEST(MusicSync, HoldsTheMusicToItsPlacementWhereTheDeviceReportsItsWholeDelay) {
     // The music is placed, then heard 35 ms ahead of the clock from the first buffer on (a
     // device that plays early, or a placement gone wrong). Where the delay is hidden, that
@@ -224,8 +258,9 @@ TEST(MusicSync, HoldsTheMusicToItsPlacementWhereTheDeviceReportsItsWholeDelay) {
             if (decision) break;
         }
         if (wholeDelay) {
+            // In the first quarter second: the start set right, not a move.
             EXPECT_EQ(decision, due + in.queued) << "moved back onto the placement";
-            EXPECT_EQ(sync.jumps, 1);
+            EXPECT_EQ(sync.jumps, 0);
         } else {
             EXPECT_FALSE(decision) << "the hidden delay is learned";
             EXPECT_EQ(sync.usualLead, ahead);

@@ -22,6 +22,7 @@
 
 void (*audioBufferHook)(double showMs) = nullptr;
 void (*beepHook)() = nullptr;
+void (*changeHook)(const MixerChange& change, uint64_t framesLate) = nullptr;
 
 namespace {
 
@@ -119,6 +120,10 @@ uint64_t FrameOfMusicAt(uint32_t showMs) {
 // Under the lock: the change for its frame, and what the device holds mixed again with it.
 void Change(const MixerChange& change) {
     const uint32_t replaceable = change.at < mixer.output ? ReplaceableAudio() : 0;
+    if (changeHook) {
+        const uint64_t reachable = mixer.output - std::min<uint64_t>(replaceable, mixer.output);
+        changeHook(change, change.at < reachable ? reachable - change.at : 0);
+    }
     if (const uint32_t frames = HistoryChange(history, mixer, change, replaceable, mixedAgain)) {
         ReplaceQueuedAudio(mixedAgain.data(), frames);
     }

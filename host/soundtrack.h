@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/mixer.h"
+
 struct SoundSample;
 
 void SoundtrackInit();  // opens the audio output at 44100 Hz
@@ -42,6 +44,10 @@ extern void (*audioBufferHook)(double showMs);
 // Test builds only: called on the main thread as a beep is asked for, the moment it is
 // placed at, so that a test can tell when it should be heard.
 extern void (*beepHook)();
+// Test builds only: called under the audio lock with each volume change or beep handed to
+// the mixer, and how many of its frames were heard already, so that it takes effect that
+// much after its frame.
+extern void (*changeHook)(const MixerChange& change, uint64_t framesLate);
 void SoundtrackSetVolume(int32_t volume);  // 0..255 linear; below 0 silent
 void SoundtrackSetPaused(int32_t paused);
 void SoundtrackBeep(uint32_t frequency, uint32_t durationMs);

@@ -195,10 +195,14 @@ uint32_t DropPulseQueue() {
 }
 
 // All that the server holds unheard, its sink's part included: it takes back from the sink
-// what that has rendered and not yet played, and renders it again.
+// what that has rendered and not yet played, and renders it again. The delay it reports
+// wanders by a few milliseconds, and a change written over less than is unheard would come
+// late by what was left out; what was played already the server leaves as it was, so a
+// little more than the report is given.
 uint32_t PulseReplaceable() {
+    constexpr uint32_t reportWanderFrames = rate / 50;  // 20 ms
     const AudioQueue queue = PulseQueued();
-    return queue.readable ? queue.frames : 0;
+    return queue.readable ? queue.frames + reportWanderFrames : 0;
 }
 
 // Written from where those frames began: the write index ends where it was, so the server

@@ -93,6 +93,8 @@ fade_heard() {
     local shift zero
     read -r shift zero <<< "$(placing "$1")"
     # A seek replays the frames at 60 a second, so the track's start belongs at 4016.7 ms.
+    # What the test build says of the changes, to tell a late change from a late hearing.
+    grep '^changes:' "$SHOW_STDERR" >&2 || true
     "$E2E_JUDGE" heard-fade "$E2E_TMP/$1.raw" "$shift" "$E2E_TMP/$1.titles" 4016.7 "$within" >&2 \
         || fail "the music does not fade with the picture ($1)"
     echo "$zero"

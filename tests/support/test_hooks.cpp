@@ -6,7 +6,9 @@
 //     can count the moves of a healthy run too, and the show variables' values, so that
 //     tests can see what the editor committed.
 //   - It says on stderr when a beep is asked for, on the wall clock (µs since 1970), so that
-//     a test can place the beep it hears against the commit that asked for it.
+//     a test can place the beep it hears against the commit that asked for it, and at exit
+//     how much of a fade's step or a beep was heard at most before it reached the mixer.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,9 +35,16 @@ void ReportBeep() {
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
 }
 
+// The most frames of a change that were heard before it was handed over, of those asked
+// for since the start: said at exit.
+uint64_t latestChange = 0;
+void NoteChange(const MixerChange&, uint64_t framesLate) { latestChange = std::max(latestChange, framesLate); }
+
 void ReportAtExit() {
     const SoundtrackResync resync = SoundtrackResyncs();
     std::fprintf(stderr, "resync: %d moves, the largest %.1f ms\n", resync.jumps, resync.largestMs);
+    std::fprintf(stderr, "changes: at most %.1f ms of one heard before it was handed over\n",
+                 static_cast<double>(latestChange) * 1000.0 / mixRate);
     std::fprintf(stderr, "variables: RotX %g RotY %g RotZ %g dvf1 %g\n", RotX, RotY, RotZ, dvf1);
 }
 
@@ -45,6 +54,7 @@ void ReportAtExit() {
     }
     audioBufferHook = StarveOnce;
     beepHook = ReportBeep;
+    changeHook = NoteChange;
     std::atexit(ReportAtExit);
     return true;
 }();

@@ -118,6 +118,22 @@ std::optional<std::string> ReadWholeOption(const CommandLine& line, const std::s
            " to " + std::to_string(high);
 }
 
+std::optional<std::string> ReadSizeOption(const CommandLine& line, const std::string& name,
+                                          int& width, int& height) {
+    if (!line.Has(name)) return std::nullopt;
+    const std::string& text = line.Value(name);
+    const size_t x = text.find('x');
+    long w = 0, h = 0;
+    if (x == std::string::npos || !ReadWholeNumber(text.substr(0, x), minSide, maxSide, w) ||
+        !ReadWholeNumber(text.substr(x + 1), minSide, maxSide, h)) {
+        return name + " " + text + ": takes a size WxH, each side a whole number from " +
+               std::to_string(minSide) + " to " + std::to_string(maxSide);
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return std::nullopt;
+}
+
 std::optional<int> EndEarly(const CommandSpec& spec, const ParsedCommandLine& parsed,
                             const std::optional<std::string>& refusal) {
     switch (parsed.verdict) {

@@ -57,6 +57,12 @@ bool ReadWholeNumber(const std::string& text, long low, long high, long& value);
 std::optional<std::string> ReadWholeOption(const CommandLine& line, const std::string& name,
                                            long low, long high, long& value);
 
+// A size written WxH ("1440x1080"), each side a whole number within [minSide, maxSide], for
+// an option if it was given: nothing, or the refusal's line.
+constexpr long minSide = 2, maxSide = 8192;
+std::optional<std::string> ReadSizeOption(const CommandLine& line, const std::string& name,
+                                          int& width, int& height);
+
 // For a tool's main, once it has read its whole line: prints the usage or the version when
 // they were asked for, or the refusal (the reader's, or the tool's own), and gives the status
 // to end with; nothing when the line is to run.

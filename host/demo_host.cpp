@@ -21,6 +21,14 @@ void AppendShowAndMode(DemoHost& host, int fullscreen) {
     host.window.height = show.height;
     host.window.bits = show.bits;
     host.window.fullscreen = fullscreen;
+    const WindowChoice& choice = host.windowChoice;
+    if (choice.desktop || choice.width > 0) host.window.fullscreen = 0;
+    host.window.desktop = choice.desktop ? 1 : 0;
+    if (choice.width > 0) {
+        host.window.width = choice.width;
+        host.window.height = choice.height;
+        host.window.resizable = 1;
+    }
 }
 
 // The window and a current GL context with the entry points that the show's start and
@@ -128,7 +136,7 @@ bool HandleWindowMessage(const WindowMessage& message) {
             if (message.code == escapeChar) PostDemoQuit();
             if (message.code == pauseChar) PauseShow(demoHost);
             return true;
-        case MessageKind::Size:     // the show always renders at its own picture size
+        case MessageKind::Size:     // the picture keeps its size; the window shows it to fit
         case MessageKind::KeyDown:  // keys act through their characters only
             return true;
         case MessageKind::Other:

@@ -34,8 +34,17 @@ struct WindowContext : DisplayMode {
     std::wstring titleText;          // the last title set
 };
 
+// How the show's window is asked for: by default the display switched to the picture's mode
+// (else a window of that size); or a borderless window over the desktop at its own size; or
+// an ordinary window of the size given. The picture is drawn as large as the window holds.
+struct WindowChoice {
+    bool desktop = false;
+    int width = 0, height = 0;  // 0: the picture's
+};
+
 struct DemoHost {
     ShowDescription show;      // what the show said of itself at start
+    WindowChoice windowChoice;
     uint32_t showEndTime = 0;
     SoundSample* soundSample = nullptr;
     WindowContext window;

@@ -22,6 +22,11 @@ void RunEffects(DemoHost& host, uint32_t t) {
     }
 }
 
+void Present(DemoHost& host) {
+    if (host.show.present) host.show.present();
+    SwapDemoBuffers();
+}
+
 }  // namespace
 
 void RunFrameLoop(DemoHost& host) {
@@ -47,7 +52,7 @@ void RunFrameLoop(DemoHost& host) {
 
         if (host.paused) {
             if (!IsEditorVisible()) OpenTweakEditor();
-            SwapDemoBuffers();
+            Present(host);
             continue;
         }
 
@@ -57,6 +62,6 @@ void RunFrameLoop(DemoHost& host) {
         if (t > host.showEndTime) PostDemoQuit();
         UpdateTitle(host.window, t, host.fps);
         RunEffects(host, t);
-        SwapDemoBuffers();
+        Present(host);
     }
 }

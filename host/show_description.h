@@ -12,7 +12,7 @@ using EffectRenderFn = void (*)(double elapsedMs);
 struct ShowDescription {
     const char* program = "";      // the name its messages on stderr start with
     const wchar_t* caption = L"";  // the window's title; the title line starts with it
-    int width = 0;                 // the picture, and the window's client area
+    int width = 0;                 // the picture, and the window's client area, by default
     int height = 0;
     int bits = 0;                  // colour depth of the full-screen mode
     uint32_t lengthMs = 0;         // the host quits after this show time
@@ -22,4 +22,7 @@ struct ShowDescription {
     EffectInitFn init = nullptr;
     EffectStartFn start = nullptr;
     EffectRenderFn render = nullptr;
+    // Before every swap of the window, running or paused: shows the picture in the window
+    // where the show draws it elsewhere (a window not of the picture's size). None: nothing.
+    void (*present)() = nullptr;
 };

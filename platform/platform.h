@@ -81,18 +81,23 @@ void StartPlatform(const PlatformDesc& desc);
 
 // --- Window and GL context -------------------------------------------------------------------
 struct DisplayMode {
-    int width = 0;       // mode and client width; every viewport uses it
+    int width = 0;       // mode and client width, or the desktop's once it is had
     int height = 0;
     int bits = 0;        // colour depth of the requested mode
     int fullscreen = 0;  // requested; cleared when the mode cannot be switched
+    int desktop = 0;     // a borderless window over the whole desktop at its own size instead
+    int resizable = 0;   // an ordinary window the viewer may resize
 };
 // Creates the window and a double-buffered RGBA GL compatibility context with a depth
 // buffer of at least 16 bits (the driver's deepest, alike on every backend, so that they
 // draw the same pictures), full screen when mode.fullscreen is set and the mode can be
-// switched (clearing it otherwise), and makes the context current. Returns 1 on success, 0
-// when no window or context could be made; DemoWindowError then says why, in a few words.
+// switched (clearing it otherwise), over the desktop when mode.desktop is set (writing its
+// size back), and makes the context current. Returns 1 on success, 0 when no window or
+// context could be made; DemoWindowError then says why, in a few words.
 int CreateDemoWindow(DisplayMode& mode);
 const char* DemoWindowError();
+// The window's drawable size now, in pixels: what a resize has made of it.
+void DemoDrawableSize(int& width, int& height);
 void SetWindowTitle(const std::wstring& title);
 void SwapDemoBuffers();
 // Closes the window; the backend then routes a Destroy message to the host.

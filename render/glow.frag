@@ -1,12 +1,13 @@
 // Glow composite of the galaxy: a 60-step radial blur of tex0 towards the screen centre,
-// scaled by "brightness" and added to the unblurred picture. Works on the window position
-// alone and assumes a 1024 x 768 window; the picture comes out vertically mirrored.
+// scaled by "brightness" and added to the unblurred picture. Works on the fragment's position
+// in the picture of size "picture" alone; the picture comes out vertically mirrored.
 uniform sampler2D tex0;
 uniform float brightness;
+uniform vec2 picture;
 uniform float shtime;  // declared for the caller, unread
 
 void main() {
-    vec2 p = gl_FragCoord.xy / vec2(1024.0, 768.0) - 0.5;
+    vec2 p = gl_FragCoord.xy / picture - 0.5;
     p.y = -p.y;
     vec2 s = p;
     vec3 total = vec3(0.0);

@@ -1,14 +1,15 @@
 // Glow composite of the main sequence: a 140-step radial blur of the glow layer tex0,
 // scaled by "brightness", plus the glow layer itself, plus the background layer texbg
-// wherever the glow layer is (nearly) black. Assumes a 1024 x 768 window; the picture
-// comes out vertically mirrored.
+// wherever the glow layer is (nearly) black. Works on the fragment's position in the picture
+// of size "picture"; the picture comes out vertically mirrored.
 uniform sampler2D tex0;
 uniform sampler2D texbg;
 uniform float brightness;
+uniform vec2 picture;
 uniform float shtime;  // declared for the caller, unread
 
 void main() {
-    vec2 p = gl_FragCoord.xy / vec2(1024.0, 768.0) - 0.5;
+    vec2 p = gl_FragCoord.xy / picture - 0.5;
     p.y = -p.y;
     vec2 s = p;
     vec3 total = vec3(0.0);

@@ -2,9 +2,9 @@
 // a GL result: an incomplete framebuffer is left for its scene to draw into nowhere.
 #include "render/targets.h"
 
-#include "host/demo_host.h"
 #include "render/gl_fixed.h"
 
+PictureSize pictureSize;
 GLuint outputFramebuffer = 0;
 RenderTarget galaxyTarget;
 RenderTarget mainTarget;
@@ -14,8 +14,8 @@ namespace {
 // Storage for one colour texture on `attachment` of the bound framebuffer. The source
 // type only describes the absent data; the storage is RGBA either way.
 void AttachColourTexture(GLuint texture, GLenum attachment, GLenum sourceType, GLint wrap) {
-    const int width = demoHost.window.width;
-    const int height = demoHost.window.height;
+    const int width = pictureSize.width;
+    const int height = pictureSize.height;
     glBindTexture(GL_TEXTURE_2D, texture);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, sourceType, nullptr);
     gl::TexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 0);
@@ -35,8 +35,8 @@ void CreateTarget(RenderTarget& target, bool twoLayers, GLenum sourceType, GLint
 
     glGenRenderbuffers(1, &target.depthBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, target.depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, demoHost.window.width,
-                          demoHost.window.height);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, pictureSize.width,
+                          pictureSize.height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                               target.depthBuffer);
 
@@ -76,6 +76,11 @@ void DrawCornerQuad(bool flipped) {
 
 }  // namespace
 
+void SetPictureUniform(GLuint program) {
+    glUniform2f(glGetUniformLocation(program, "picture"), static_cast<float>(pictureSize.width),
+                static_cast<float>(pictureSize.height));
+}
+
 void BindOutputFramebuffer() { glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer); }
 
 void CreateGalaxyTarget() { CreateTarget(galaxyTarget, false, GL_UNSIGNED_BYTE, GL_REPEAT); }
@@ -83,8 +88,8 @@ void CreateGalaxyTarget() { CreateTarget(galaxyTarget, false, GL_UNSIGNED_BYTE, 
 void CreateMainTarget() { CreateTarget(mainTarget, true, GL_FLOAT, GL_CLAMP_TO_EDGE); }
 
 void ResetPerspective(double fovY) {
-    const int width = demoHost.window.width;
-    int height = demoHost.window.height;
+    const int width = pictureSize.width;
+    int height = pictureSize.height;
     if (height == 0) height = 1;
     glViewport(0, 0, width, height);
     gl::MatrixMode(GL_PROJECTION);

@@ -1,9 +1,20 @@
 // Offscreen render targets, the projection helpers every scene starts from, the two
 // full-screen quads and the sources of the two glow-composite programs. Targets are made
-// once at start-up with the window's size and never resized or deleted.
+// once at start-up with the picture's size and never resized or deleted.
 #pragma once
 
 #include "render/gl.h"
+
+// The show's picture: 4:3, of the size handed in before the show starts, and fixed from
+// then on. Every target, viewport and full-screen pass is of its size, and the shaders that
+// work on the fragment's position read it from their "picture" uniform.
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+extern PictureSize pictureSize;
+// Hands the picture's size to the "picture" uniform of `program`, which is in use.
+void SetPictureUniform(GLuint program);
 
 struct RenderTarget {
     GLuint framebuffer = 0;
@@ -12,9 +23,9 @@ struct RenderTarget {
     GLuint colourTexture1 = 0;  // RGBA on colour attachment 1 (mainTarget only)
 };
 
-// Where the show's picture goes: 0, the window, unless a tool points it at a framebuffer
-// of its own (of the window's size) before the show starts. Every pass that draws the
-// picture binds it through BindOutputFramebuffer, never framebuffer 0 itself.
+// Where the show's picture goes: 0, the window, unless the host or a tool points it at a
+// framebuffer of its own (of the picture's size) before the show starts. Every pass that
+// draws the picture binds it through BindOutputFramebuffer, never framebuffer 0 itself.
 extern GLuint outputFramebuffer;
 void BindOutputFramebuffer();
 
@@ -29,8 +40,8 @@ extern RenderTarget mainTarget;
 void CreateGalaxyTarget();
 void CreateMainTarget();
 
-// Viewport over the whole window and a perspective projection (near 0.1, far 500) with the
-// window's aspect; a zero height counts as 1. Leaves an identity modelview current.
+// Viewport over the whole picture and a perspective projection (near 0.1, far 500) with the
+// picture's aspect; a zero height counts as 1. Leaves an identity modelview current.
 void ResetPerspective(double fovY);
 // Projection onto the square -1..1 of x and y; leaves an identity modelview current.
 void SetScreenOrtho();
@@ -42,6 +53,7 @@ void DrawScreenQuadFlipped();
 // Fragment stages of the composites, to be linked with trivialVertexSource.
 // glowFragmentSource reads "tex0" and "brightness" (60-step blur added to the picture);
 // glowBgFragmentSource reads "tex0", "texbg" and "brightness" (140-step blur, glow layer,
-// masked background). Both declare "shtime" without reading it.
+// masked background). Both declare "shtime" without reading it, and read the picture's size
+// from "picture".
 extern const char* const glowFragmentSource;
 extern const char* const glowBgFragmentSource;

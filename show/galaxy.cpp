@@ -115,6 +115,7 @@ void SetupGalaxy() {
     gl::UseProgram(glowProgram.program);
     glowBrightness = glGetUniformLocation(glowProgram.program, "brightness");
     glowShtime = glGetUniformLocation(glowProgram.program, "shtime");
+    SetPictureUniform(glowProgram.program);
     gl::UseProgram(0);
 
     CreateGalaxyTarget();

@@ -183,6 +183,7 @@ void SetupMainSequence() {
     glowBgShtime = glGetUniformLocation(glowBgProgram.program, "shtime");
     glowBgTex0 = glGetUniformLocation(glowBgProgram.program, "tex0");
     glowBgTexBg = glGetUniformLocation(glowBgProgram.program, "texbg");
+    SetPictureUniform(glowBgProgram.program);
     gl::UseProgram(0);
 
     CreateMainTarget();

@@ -22,6 +22,9 @@ void SetupOutro() {
     ApplyLightPreset(presetOutro);
     outroProgram = BuildProgram(trivialVertexSource, outroFragmentSource);
     outroShtime = glGetUniformLocation(outroProgram.program, "shtime");
+    gl::UseProgram(outroProgram.program);
+    SetPictureUniform(outroProgram.program);
+    gl::UseProgram(0);
     FetchInfoLog(outroProgram.program);
 }
 

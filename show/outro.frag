@@ -1,7 +1,9 @@
 // The outro: an endless lattice of rotating hollowed boxes, ray-marched with one reflection
 // bounce, lit blue and white, fading in over 2 s and out from 18 s to 20 s.
-// Assumes a 1024 x 768 window. The rotations below are deliberately not the textbook ones.
+// Each fragment's ray goes through its place in the picture of size "picture" (4:3). The
+// rotations below are deliberately not the textbook ones.
 uniform float shtime;
+uniform vec2 picture;
 
 float sphere(vec3 q, float r) {
     return sqrt(q.x * q.x + q.y * q.y + q.z * q.z) - r;
@@ -50,8 +52,8 @@ void main() {
     vec3 campos = vec3(0.0, -min(pow(t * 0.5, 3.0), 4.0), t * 3.5);
     vec3 e = vec3(0.0, 0.0, -1.0) + campos;
     vec3 p = e;
-    vec3 l = vec3(-1.0 + 2.0 * gl_FragCoord.x / 1024.0 + 0.75,
-                  (0.25 - sin(t * 0.5) * 0.5) - 1.0 + 2.0 * gl_FragCoord.y / 768.0, 0.0) + campos;
+    vec3 l = vec3(-1.0 + 2.0 * gl_FragCoord.x / picture.x + 0.75,
+                  (0.25 - sin(t * 0.5) * 0.5) - 1.0 + 2.0 * gl_FragCoord.y / picture.y, 0.0) + campos;
     vec3 v = normalize(l - p);
     float d = 0.0;
     vec3 lightpos = normalize(vec3(1.0, 1.0, -1.0));

@@ -30,7 +30,7 @@
 #include "show/show.h"
 #include "show/terrain.h"
 #include "show/timeline.h"
-#include "tools/picture_target.h"
+#include "tools/tool_show.h"
 
 namespace {
 
@@ -254,7 +254,7 @@ void PrintScenes(const std::vector<SceneRow>& rows) {
 }
 
 const CommandSpec benchCommand{
-    "bench-show", "", 0, 0, {},
+    "bench-show", "", 0, 0, {{"--size", "", "WxH", SizeHelp()}},
     "Times, on this machine's OpenGL driver, the show's start-up and its one-time loads, and\n"
     "for each scene and phase (opening, tunnel, panels, gem, white phase, galaxy, outro) its\n"
     "frame beside its bare full-screen pass and the geometry it draws, with the ratio of the\n"
@@ -266,18 +266,16 @@ const CommandSpec benchCommand{
 
 int main(int argc, char** argv) {
     const ParsedCommandLine parsed = ParseCommandLine(benchCommand, ArgumentsOf(argc, argv));
-    if (const auto status = EndEarly(benchCommand, parsed, std::nullopt)) return *status;
-    if (!OpenToolWindow(demoHost, DescribeShow(), "bench-show")) return 1;
+    int width = showWidth, height = showHeight;
+    const auto refusal = ReadSizeOption(parsed.line, "--size", width, height);
+    if (const auto status = EndEarly(benchCommand, parsed, refusal)) return *status;
     // Frames are drawn where the other tools draw them, so that their times are comparable.
-    PictureTarget picture;
-    if (!DrawShowOffScreen(picture, "bench-show")) return 1;
+    ToolShow tool;
+    if (const int status = StartToolShow(tool, "bench-show", width, height, false)) return status;
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("picture: %d x %d\n", pictureSize.width, pictureSize.height);
     std::printf("%-44s %10s\n", "step", "ms");
-
-    auto start = Clock::now();
-    ShowStart();
-    glFinish();
-    Row("ShowStart (all GPU set-up)", MsSince(start));
+    Row("ShowStart (all GPU set-up)", tool.startMs);
 
     const double first = TimeFrame(openingLatch);
     Row("process start to first frame done", MsSince(processStart));

@@ -4,8 +4,8 @@
 // frames. An encoder thread works on the frames while the next ones render. Ctrl-C ends
 // the file early but playable; a run that captured nothing leaves no file behind.
 //
-//   capture-show OUT [--from S] [--to S] [--fps N] [--crf Q] [-y]
-//   capture-show --render-only [--from S] [--to S] [--fps N]
+//   capture-show OUT [--from S] [--to S] [--fps N] [--crf Q] [--size WxH] [-y]
+//   capture-show --render-only [--from S] [--to S] [--fps N] [--size WxH]
 // OUT is checked before anything is drawn, and written under another name until complete
 // (tools/output_file.h).
 #include <algorithm>
@@ -33,7 +33,7 @@
 #include "show/description.h"
 #include "host/command_line.h"
 #include "tools/output_file.h"
-#include "tools/picture_target.h"
+#include "tools/tool_show.h"
 #include "tools/video_writer.h"
 
 namespace {
@@ -47,6 +47,7 @@ struct Options {
     double to = showLengthMs;
     int fps = 60;
     int crf = 20;
+    int width = showWidth, height = showHeight;
     bool renderOnly = false;  // draw and read back, encode nothing: what capturing adds
     bool overwrite = false;
 };
@@ -59,6 +60,7 @@ const CommandSpec captureCommand{
      {"--to", "", "S", "end of the range (default " + showSeconds + ")"},
      {"--fps", "", "N", "frames a second, 1 to 240 (default 60)"},
      {"--crf", "", "Q", "picture quality, 0 to 51, lower is better (default 20)"},
+     {"--size", "", "WxH", SizeHelp() + "; even sides, as video takes"},
      {"--overwrite", "-y", "", "replace OUT if it exists"},
      {"--render-only", "", "", "in place of OUT: draw and read back, encode nothing"}},
     "Records the show to OUT with its sound: H.264 and AAC in MP4, or in Matroska when OUT\n"
@@ -82,6 +84,11 @@ std::optional<std::string> ReadOptions(const CommandLine& line, Options& options
     if (auto wrong = ReadWholeOption(line, "--crf", 0, 51, crf)) return wrong;
     options.fps = static_cast<int>(fps);
     options.crf = static_cast<int>(crf);
+    if (auto wrong = ReadSizeOption(line, "--size", options.width, options.height)) return wrong;
+    // The video's colours are stored at half the size both ways.
+    if (options.width % 2 != 0 || options.height % 2 != 0) {
+        return "--size " + line.Value("--size") + ": video takes even sides";
+    }
     options.renderOnly = line.Has("--render-only");
     options.overwrite = line.Has("--overwrite");
     if (!line.operands.empty()) options.out = line.operands[0];
@@ -134,7 +141,7 @@ private:
 // Two pixel buffers: a frame's read-back goes into one while the other's is copied out.
 class ReadBack {
 public:
-    explicit ReadBack(const PictureTarget& picture) : picture_(picture) {
+    explicit ReadBack(const ToolShow& tool) : tool_(tool) {
         glGenBuffers(2, buffers_);
         for (GLuint buffer : buffers_) {
             glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
@@ -142,11 +149,11 @@ public:
         }
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     }
-    size_t Bytes() const { return static_cast<size_t>(picture_.width) * picture_.height * 4; }
-    // Starts reading the picture into buffer `slot`.
+    size_t Bytes() const { return static_cast<size_t>(tool_.width) * tool_.height * 4; }
+    // Starts reading the frame into buffer `slot`.
     void Start(int slot) {
         glBindBuffer(GL_PIXEL_PACK_BUFFER, buffers_[slot]);
-        ReadPicture(picture_, nullptr);
+        ReadFrame(tool_, nullptr);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     }
     // The pixels of buffer `slot`, once its read-back has finished.
@@ -161,7 +168,7 @@ public:
     }
 
 private:
-    const PictureTarget& picture_;
+    const ToolShow& tool_;
     GLuint buffers_[2] = {};
 };
 
@@ -204,20 +211,16 @@ int main(int argc, char** argv) {
     VideoWriter writer;
     std::string error;
     if (!options.renderOnly && (!output.Create(error) ||
-                                !writer.Open(output.PartialPath(), container, showWidth, showHeight,
+                                !writer.Open(output.PartialPath(), container, options.width, options.height,
                                              options.fps, options.crf, error))) {
         std::fprintf(stderr, "capture-show: %s: %s\n", options.out.c_str(), error.c_str());
         return 1;
     }
 
-    if (!OpenToolWindow(demoHost, DescribeShow(), "capture-show")) return 1;
-    PictureTarget picture;
-    if (!DrawShowOffScreen(picture, "capture-show")) return 1;
-    // No audio device: the capture pulls the sound.
-    demoHost.soundSample = SoundtrackLoad(showTrackPath);
-    NoteTrackLength();
-    SoundtrackReport(showProgram);
-    ShowStart();
+    ToolShow tool;
+    if (const int status = StartToolShow(tool, "capture-show", options.width, options.height, true)) {
+        return status;
+    }
 
     // The encoder thread takes the frames in order; an encoding error stops the capture.
     FrameQueue queue;
@@ -234,7 +237,7 @@ int main(int argc, char** argv) {
         }
     });
 
-    ReadBack readBack(picture);
+    ReadBack readBack(tool);
     const uint64_t total = end - first;
     const auto started = Clock::now();
     auto lastProgress = started;

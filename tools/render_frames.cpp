@@ -2,10 +2,10 @@
 // It seeks to each time as the show's --from does: the show's frames at a fixed rate,
 // drawing only those on which a scene clock latches or a one-shot load happens; then it
 // draws the requested time and reads the picture back from its own framebuffer, never the
-// window (tools/picture_target.h). With --from it seeks to that time first and then plays,
+// window (tools/tool_show.h). With --from it seeks to that time first and then plays,
 // drawing every frame, up to each requested time.
 //
-//   render-frames --at 12000,30600,190000 --out DIR [--fps 60] [--from MS] [-y]
+//   render-frames --at 12000,30600,190000 --out DIR [--fps 60] [--from MS] [--size WxH] [-y]
 // Times are host times in milliseconds. The pictures are written as capture-show writes
 // its file (tools/output_file.h); a folder it made is marked, and its own frames there are
 // replaced without -y.
@@ -26,8 +26,8 @@
 #include "show/show.h"
 #include "show/timeline.h"
 #include "tools/output_file.h"
-#include "tools/picture_target.h"
 #include "tools/png_file.h"
+#include "tools/tool_show.h"
 
 namespace {
 
@@ -38,6 +38,7 @@ struct Options {
     std::string out = ".";
     int fps = 60;
     long from = -1;  // where playing starts; none: every time is reached by seeking
+    int width = showWidth, height = showHeight;
     bool overwrite = false;
 };
 
@@ -51,6 +52,7 @@ const CommandSpec renderCommand{
      {"--out", "", "DIR", "the folder for frame-T.png (default: the current one)"},
      {"--fps", "", "N", "the frame rate of the run each time is reached in, 1 to 240 (default 60)"},
      {"--from", "", "MS", "seek to MS first, then play every frame up to each time"},
+     {"--size", "", "WxH", SizeHelp()},
      {"--overwrite", "-y", "", "replace frame files that are there (in a folder render-frames\n"
                                 "                   made, its own are replaced anyway)"}},
     "Draws the show at the given host times, to the millisecond, into DIR/frame-012000.png\n"
@@ -93,6 +95,7 @@ std::optional<std::string> ReadOptions(const CommandLine& line, Options& options
             return "--from " + line.Value("--from") + ": comes after --at " + std::to_string(earliest);
         }
     }
+    if (auto wrong = ReadSizeOption(line, "--size", options.width, options.height)) return wrong;
     if (line.Has("--out")) options.out = line.Value("--out");
     options.overwrite = line.Has("--overwrite");
     return std::nullopt;
@@ -156,12 +159,11 @@ void PrintTimes(uint32_t hostTime, const SceneTimes& times) {
     std::printf("\n");
 }
 
-bool SavePicture(const Options& options, uint32_t t, const PictureTarget& target,
-                 std::string& error) {
-    const int width = target.width, height = target.height;
+bool SavePicture(const Options& options, uint32_t t, const ToolShow& tool, std::string& error) {
+    const int width = tool.width, height = tool.height;
     const size_t count = static_cast<size_t>(width) * height;
     std::vector<uint8_t> rgba(count * 4);
-    ReadPicture(target, rgba.data());
+    ReadFrame(tool, rgba.data());
     // GL's first row is the bottom one; a picture file starts at the top, and keeps no alpha.
     std::vector<uint8_t> flipped(count * 3);
     for (int y = 0; y < height; ++y) {
@@ -190,10 +192,10 @@ int Render(const Options& options) {
         std::fprintf(stderr, "render-frames: %s\n", error.c_str());
         return 1;
     }
-    if (!OpenToolWindow(demoHost, DescribeShow(), "render-frames")) return 1;
-    PictureTarget target;
-    if (!DrawShowOffScreen(target, "render-frames")) return 1;
-    ShowStart();
+    ToolShow tool;
+    if (const int status = StartToolShow(tool, "render-frames", options.width, options.height, false)) {
+        return status;
+    }
 
     ShowReplay replay;
     replay.fps = options.fps;
@@ -206,7 +208,7 @@ int Render(const Options& options) {
             }
         }
         const SceneTimes times = DrawReplayed(replay, t);
-        if (!SavePicture(options, t, target, error)) {
+        if (!SavePicture(options, t, tool, error)) {
             std::fprintf(stderr, "render-frames: %s\n", error.c_str());
             return 1;
         }

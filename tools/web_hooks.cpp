@@ -14,7 +14,7 @@
 #include "show/description.h"
 #include "show/seek.h"
 #include "show/show.h"
-#include "tools/picture_target.h"
+#include "tools/tool_show.h"
 
 namespace {
 
@@ -52,16 +52,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int DrawMoments(const char* list) {
         return 1;
     }
     std::sort(times.begin(), times.end());
-    if (!OpenToolWindow(demoHost, DescribeShow(), "moments")) return 1;
-    PictureTarget target;
-    if (!DrawShowOffScreen(target, "moments")) return 1;
-    ShowStart();
+    ToolShow tool;
+    if (StartToolShow(tool, "moments", showWidth, showHeight, false) != 0) return 1;
     ShowReplay replay;
-    std::vector<uint8_t> rgba(static_cast<size_t>(target.width) * target.height * 4);
+    std::vector<uint8_t> rgba(static_cast<size_t>(tool.width) * tool.height * 4);
     for (const uint32_t t : times) {
         DrawReplayed(replay, t);
-        ReadPicture(target, rgba.data());
-        HandMomentToPage(static_cast<int>(t), rgba.data(), target.width, target.height);
+        ReadFrame(tool, rgba.data());
+        HandMomentToPage(static_cast<int>(t), rgba.data(), tool.width, tool.height);
         SwapDemoBuffers();
     }
     return 0;

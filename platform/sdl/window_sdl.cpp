@@ -130,13 +130,24 @@ int CreateDemoWindow(DisplayMode& mode) {
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (mode.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+    if (mode.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
+    SDL_Rect desktop;
+    if (mode.desktop && SDL_GetDisplayBounds(0, &desktop) == 0) {
+        // Over the desktop at its own size, no mode switch: the window manager's full screen,
+        // and made of the desktop's size at its corner for a display that has no manager.
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        x = desktop.x;
+        y = desktop.y;
+        mode.width = desktop.w;
+        mode.height = desktop.h;
+    }
     // The client area is exactly width x height; SDL sizes the client, not the frame.
     const std::string caption = Narrow(sdl.desc.caption);
-    SDL_Window* handle = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                          SDL_WINDOWPOS_UNDEFINED, mode.width, mode.height,
-                                          flags);
-    if (!handle && mode.fullscreen) {
+    SDL_Window* handle = SDL_CreateWindow(caption.c_str(), x, y, mode.width, mode.height, flags);
+    if (!handle && (mode.fullscreen || mode.desktop)) {
         mode.fullscreen = 0;
+        mode.desktop = 0;
         handle = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                   mode.width, mode.height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     }
@@ -159,10 +170,18 @@ int CreateDemoWindow(DisplayMode& mode) {
         SDL_SetWindowFullscreen(handle, 0);
         mode.fullscreen = 0;
     }
-    SDL_ShowCursor(mode.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+    SDL_ShowCursor(mode.fullscreen || mode.desktop ? SDL_DISABLE : SDL_ENABLE);
     sdl.window = handle;
     sdl.context = context;
+    // What the window manager gave: the desktop's size over the desktop.
+    SDL_GL_GetDrawableSize(handle, &mode.width, &mode.height);
     return 1;
+}
+
+void DemoDrawableSize(int& width, int& height) {
+    width = 0;
+    height = 0;
+    if (sdl.window) SDL_GL_GetDrawableSize(sdl.window, &width, &height);
 }
 
 std::string Narrow(const std::wstring& text) {

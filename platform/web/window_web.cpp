@@ -78,7 +78,10 @@ void StartPlatform(const PlatformDesc& desc) { web.desc = desc; }
 
 int CreateDemoWindow(DisplayMode& mode) {
     // A page cannot take the screen without a gesture of its own: F or a double-click does.
+    // The canvas's drawing buffer is of the size asked for (the page asks for its box at the
+    // screen's own pixels), whatever the box it is shown in.
     mode.fullscreen = 0;
+    mode.desktop = 0;
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -99,6 +102,12 @@ int CreateDemoWindow(DisplayMode& mode) {
 }
 
 const char* DemoWindowError() { return windowError; }
+
+void DemoDrawableSize(int& width, int& height) {
+    width = 0;
+    height = 0;
+    emscripten_get_canvas_element_size("#canvas", &width, &height);
+}
 
 void SetWindowTitle(const std::wstring& title) { SetPageTitle(Narrow(title).c_str()); }
 

@@ -18,7 +18,8 @@ namespace {
 MSG current{};
 
 std::string windowError;      // why the window or context could not be made
-bool displaySwitched = false;  // the display runs the show's mode and the cursor is hidden
+bool displaySwitched = false;  // the display runs the show's mode
+bool cursorHidden = false;
 
 void NoteFailure(const char* what) {
     windowError = std::string(what) + " (error " + std::to_string(GetLastError()) + ")";
@@ -86,18 +87,38 @@ int CreateDemoWindow(DisplayMode& mode) {
             exStyle = WS_EX_APPWINDOW;
             style = WS_POPUP;
             ShowCursor(FALSE);
+            cursorHidden = true;
             displaySwitched = true;
+        }
+    }
+
+    // Over the desktop: a borderless window covering the primary monitor at its own size.
+    RECT desktop = {0, 0, 0, 0};
+    if (mode.desktop) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+            desktop = monitor.rcMonitor;
+            exStyle = WS_EX_APPWINDOW;
+            style = WS_POPUP;
+            mode.width = desktop.right - desktop.left;
+            mode.height = desktop.bottom - desktop.top;
+            ShowCursor(FALSE);
+            cursorHidden = true;
+        } else {
+            mode.desktop = 0;
         }
     }
 
     // Windowed, the frame is added around a client area of exactly width x height, so the
     // picture is not cropped by borders and caption.
     RECT outer = {0, 0, mode.width, mode.height};
-    if (!mode.fullscreen) AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-    const HWND hwnd = CreateWindowExW(exStyle, caption, caption, style, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, outer.right - outer.left,
-                                      outer.bottom - outer.top, nullptr, nullptr, instance,
-                                      nullptr);
+    if (!mode.fullscreen && !mode.desktop) AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    const int left = mode.desktop ? desktop.left : CW_USEDEFAULT;
+    const int top = mode.desktop ? desktop.top : CW_USEDEFAULT;
+    const HWND hwnd = CreateWindowExW(exStyle, caption, caption, style, left, top,
+                                      outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                                      nullptr, instance, nullptr);
     win32.window = hwnd;
     if (!hwnd) {
         NoteFailure("no window");
@@ -129,6 +150,13 @@ int CreateDemoWindow(DisplayMode& mode) {
     ShowWindow(hwnd, SW_SHOWNORMAL);
     UpdateWindow(hwnd);
     return 1;
+}
+
+void DemoDrawableSize(int& width, int& height) {
+    RECT client = {0, 0, 0, 0};
+    if (win32.window) GetClientRect(win32.window, &client);
+    width = client.right - client.left;
+    height = client.bottom - client.top;
 }
 
 const char* DemoWindowError() { return windowError.c_str(); }
@@ -166,11 +194,12 @@ uint32_t DemoTime() { return timeGetTime(); }
 void ReportFatal(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
     // The message must be seen: the desktop's own mode and a visible cursor first.
-    if (displaySwitched) {
-        ChangeDisplaySettingsW(nullptr, 0);
+    if (displaySwitched) ChangeDisplaySettingsW(nullptr, 0);
+    displaySwitched = false;
+    if (cursorHidden) {
         while (ShowCursor(TRUE) < 0) {
         }
-        displaySwitched = false;
+        cursorHidden = false;
     }
     // A GUI program has no console: the message box is what the person sees.
     const std::wstring wide(text.begin(), text.end());

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "host/demo_host.h"
+#include "render/targets.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ bool OpenWindowOnce() {
         demoHost.window.height = 768;
         demoHost.window.bits = 32;
         demoHost.window.fullscreen = 0;
+        pictureSize = {1024, 768};
         std::string why;
         opened = CreateDemoWindow(demoHost.window) && LoadGlEntryPoints(test.program, why) ? 1 : 0;
         if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
@@ -38,8 +40,7 @@ void GlTest::SetUpTestSuite() {
 
 void GlTest::SetUp() {
     ASSERT_TRUE(OpenWindowOnce());
-    demoHost.window.width = 1024;
-    demoHost.window.height = 768;
+    pictureSize = {1024, 768};
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDrawBuffer(GL_BACK);

@@ -92,6 +92,7 @@ protected:
         glUseProgram(glow.program);
         glUniform1f(glGetUniformLocation(glow.program, "brightness"), brightness);
         glUniform1f(glGetUniformLocation(glow.program, "shtime"), 12.5f);  // harmless
+        SetPictureUniform(glow.program);
     }
     // As the main sequence draws it: glow layer on unit 0, background on unit 1.
     void UseGlowBg(const Picture& glowLayer, const Picture& background, float brightness) {
@@ -104,6 +105,7 @@ protected:
         glUniform1f(glGetUniformLocation(glowBg.program, "shtime"), 12.5f);
         glUniform1i(glGetUniformLocation(glowBg.program, "tex0"), 0);
         glUniform1i(glGetUniformLocation(glowBg.program, "texbg"), 1);
+        SetPictureUniform(glowBg.program);
     }
     static inline bool built = false;
     static inline ShaderProgram glow, glowBg;

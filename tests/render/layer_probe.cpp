@@ -375,6 +375,7 @@ int main(int argc, char** argv) {
     demoHost.window.width = width;
     demoHost.window.height = height;
     demoHost.window.bits = 32;
+    pictureSize = {width, height};
     std::string why;
     if (!CreateDemoWindow(demoHost.window) || !LoadGlEntryPoints(probe.program, why)) {
         std::fprintf(stderr, "layer-probe: no window or GL context: %s%s\n", DemoWindowError(),

@@ -130,8 +130,7 @@ TEST_F(TargetsTest, ResetPerspectiveUsesTheWindowSizeAndTreatsZeroHeightAsOne) {
     for (const Case& c : cases) {
         const std::string where = "fov " + std::to_string(c.fovY) + " height " +
                                   std::to_string(c.height);
-        demoHost.window.width = c.width;
-        demoHost.window.height = c.height;
+        pictureSize = {c.width, c.height};
         glMatrixMode(GL_MODELVIEW);
         glTranslatef(1, 2, 3);  // to be reset
         glMatrixMode(GL_PROJECTION);

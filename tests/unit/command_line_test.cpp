@@ -80,4 +80,29 @@ TEST(CommandLine, WholeNumbers) {
     EXPECT_EQ(value, 240);
 }
 
+TEST(CommandLine, Sizes) {
+    const struct {
+        const char* text;
+        int width, height;  // 0: refused
+    } cases[] = {{"1440x1080", 1440, 1080}, {"2x8192", 2, 8192}, {"1x768", 0, 0},
+                 {"1024x8193", 0, 0}, {"1024*768", 0, 0}, {"1024x", 0, 0}, {"x768", 0, 0},
+                 {"1024x768x2", 0, 0}, {"1024X768", 0, 0}, {" 1024x768", 0, 0}};
+    for (const auto& c : cases) {
+        CommandLine line;
+        line.options["--size"] = c.text;
+        int width = 0, height = 0;
+        const auto refusal = ReadSizeOption(line, "--size", width, height);
+        EXPECT_EQ(!refusal, c.width > 0) << c.text;
+        EXPECT_EQ(width, c.width) << c.text;
+        EXPECT_EQ(height, c.height) << c.text;
+        if (refusal) {
+            EXPECT_EQ(*refusal, std::string("--size ") + c.text +
+                                    ": takes a size WxH, each side a whole number from 2 to 8192");
+        }
+    }
+    int width = 7, height = 7;
+    EXPECT_FALSE(ReadSizeOption(CommandLine{}, "--size", width, height));
+    EXPECT_EQ(width, 7);
+}
+
 }  // namespace

@@ -226,7 +226,7 @@ async function start() {
     module.tvAudio = audio;
     module.FS.mkdirTree(showTrack.slice(0, showTrack.lastIndexOf('/')));
     module.FS.writeFile(showTrack, bytes);
-    const args = [];
+    const args = ['--window', drawingSize()];
     if (params.has('from')) args.push('--from', params.get('from'));
     starting.hidden = true;
     $('end').hidden = true;
@@ -234,6 +234,18 @@ async function start() {
     page.running = true;
     canvas.focus();
     module.callMain(args);
+}
+
+// The canvas's drawing buffer: ?size=WxH as given (the program refuses a bad one), else the
+// canvas's box on the page at the screen's own pixels (devicePixelRatio), 4:3, at most
+// 2880 x 2160: crisp on a HiDPI screen, and no larger than a software renderer must.
+function drawingSize() {
+    if (params.has('size')) return params.get('size');
+    const box = canvas.getBoundingClientRect();
+    const largest = { width: 2880, height: 2160 };
+    let width = Math.round(Math.min(box.width * (window.devicePixelRatio || 1), largest.width));
+    width = Math.max(4, width - (width % 4));
+    return `${width}x${(width / 4) * 3}`;
 }
 
 function chooseTrack(file) {

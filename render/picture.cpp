@@ -1,13 +1,12 @@
-// The tools' picture target. The colour is read as RGBA bytes, the one form OpenGL ES
-// guarantees for a framebuffer of this format; a tool that wants RGB converts on the CPU.
-#include "tools/picture_target.h"
+// The picture's own target and the frame around it. The colour is read as RGBA bytes, the
+// one form OpenGL ES guarantees for a framebuffer of this format; a tool that wants RGB
+// converts on the CPU.
+#include "render/picture.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
-
-#include "host/demo_host.h"
-#include "render/targets.h"
 
 namespace {
 
@@ -42,8 +41,20 @@ void DrawTheWindowsWayUp() {
 
 }  // namespace
 
-bool DrawShowOffScreen(PictureTarget& target, const char* program) {
-    const int width = demoHost.window.width, height = demoHost.window.height;
+PicturePlace PictureWithin(int frameWidth, int frameHeight) {
+    PicturePlace place{0, 0, frameWidth, frameHeight};
+    if (int64_t{frameWidth} * 3 > int64_t{frameHeight} * 4) {
+        place.width = frameHeight * 4 / 3;  // wider than 4:3: pillars left and right
+    } else {
+        place.height = frameWidth * 3 / 4;  // taller: bars above and below
+    }
+    place.x = (frameWidth - place.width) / 2;
+    place.y = (frameHeight - place.height) / 2;
+    return place;
+}
+
+bool CreatePictureTarget(PictureTarget& target, int width, int height, bool depth,
+                         const char* program) {
     target.width = width;
     target.height = height;
     glGenFramebuffers(1, &target.framebuffer);
@@ -51,18 +62,32 @@ bool DrawShowOffScreen(PictureTarget& target, const char* program) {
     DrawTheWindowsWayUp();
     target.colourBuffer = AttachRenderbuffer(GL_RGBA8, GL_COLOR_ATTACHMENT0, width, height);
     // As deep as the show's own targets; the window's 32 bits drew the same pictures.
-    target.depthBuffer =
-        AttachRenderbuffer(GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT, width, height);
+    if (depth) {
+        target.depthBuffer =
+            AttachRenderbuffer(GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT, width, height);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         std::fprintf(stderr, "%s: the %d x %d picture's framebuffer is incomplete (0x%04x)\n",
                      program, width, height, status);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return false;
     }
-    outputFramebuffer = target.framebuffer;
     return true;
+}
+
+void ShowPictureIn(const PictureTarget& picture, GLuint frame, int frameWidth, int frameHeight) {
+    const PicturePlace place = PictureWithin(frameWidth, frameHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.framebuffer);
+    const bool whole = place.width == picture.width && place.height == picture.height;
+    glBlitFramebuffer(0, 0, picture.width, picture.height, place.x, place.y,
+                      place.x + place.width, place.y + place.height, GL_COLOR_BUFFER_BIT,
+                      whole ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
 }
 
 void ReadPicture(const PictureTarget& target, void* pixels) {

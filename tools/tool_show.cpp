@@ -1,0 +1,74 @@
+// The tools' start-up and their read-back.
+#include "tools/tool_show.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "host/command_line.h"
+#include "host/demo_host.h"
+#include "host/soundtrack.h"
+#include "render/targets.h"
+#include "show/description.h"
+#include "show/show.h"
+
+namespace {
+
+// The largest target the driver draws: its renderbuffers', its textures' (the show's own
+// targets are textures) and its viewport's least.
+int LargestSide() {
+    GLint renderbuffer = 0, texture = 0, viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    return std::min({renderbuffer, texture, viewport[0], viewport[1]});
+}
+
+}  // namespace
+
+int StartToolShow(ToolShow& tool, const char* program, int width, int height, bool withTrack) {
+    if (!OpenToolWindow(demoHost, DescribeShow(), program)) return 1;
+    const int largest = LargestSide();
+    if (width > largest || height > largest) {
+        std::fprintf(stderr, "%s: --size %dx%d: this driver draws at most %d on a side\n", program,
+                     width, height, largest);
+        return refusedStatus;
+    }
+    const PicturePlace place = PictureWithin(width, height);
+    tool.width = width;
+    tool.height = height;
+    pictureSize = {place.width, place.height};
+    if (!CreatePictureTarget(tool.picture, place.width, place.height, true, program)) return 1;
+    const bool framed = place.width != width || place.height != height;
+    if (framed && !CreatePictureTarget(tool.frame, width, height, false, program)) return 1;
+    outputFramebuffer = tool.picture.framebuffer;
+    BindOutputFramebuffer();
+    if (withTrack) {
+        // No audio device: the tool pulls the sound.
+        demoHost.soundSample = SoundtrackLoad(showTrackPath);
+        NoteTrackLength();
+        SoundtrackReport(showProgram);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    ShowStart();
+    glFinish();
+    tool.startMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    return 0;
+}
+
+void ReadFrame(const ToolShow& tool, void* pixels) {
+    if (tool.frame.framebuffer == 0) {
+        ReadPicture(tool.picture, pixels);
+        return;
+    }
+    ShowPictureIn(tool.picture, tool.frame.framebuffer, tool.width, tool.height);
+    ReadPicture(tool.frame, pixels);
+    BindOutputFramebuffer();
+}
+
+std::string SizeHelp() {
+    return "the pictures' size, 2 to 8192 on a side (default " + std::to_string(showWidth) + "x" +
+           std::to_string(showHeight) + "): the 4:3 picture as large as\n"
+           "                   fits, centred, black around it";
+}

@@ -1,0 +1,26 @@
+// The tools' start-up, one for all: the show's window, opened as the host opens it for a tool,
+// the picture as large as fits in a frame of the size asked for (4:3, centred, black around)
+// drawn into a target of its own, the track where a tool plays the show's sound, and the
+// show's start. The picture is read back from the frame, never from the window.
+#pragma once
+
+#include <string>
+
+#include "render/picture.h"
+
+struct ToolShow {
+    PictureTarget picture;  // what the show draws into
+    PictureTarget frame;    // the picture in its place, where the frame is not the picture
+    int width = 0, height = 0;  // the frame's
+    double startMs = 0.0;       // how long ShowStart took, to the GL's finish
+};
+
+// 0 once the show has started; otherwise the status to end with, having said why on stderr
+// as `program`: 2 for a size larger than the driver draws (its largest named), 1 when no
+// window, GL context or target can be had.
+int StartToolShow(ToolShow& tool, const char* program, int width, int height, bool withTrack);
+// The frame (the picture in its place, black around it) as RGBA rows, bottom row first, into
+// `pixels`, or, while a pixel pack buffer is bound, into that buffer from offset `pixels` on.
+void ReadFrame(const ToolShow& tool, void* pixels);
+// "--size WxH": the frame of the tools' pictures, as their usage tells it.
+std::string SizeHelp();

@@ -74,7 +74,8 @@ expect_run 0 any "$capture" link.mp4 "${short[@]}"
 expect_run 0 any "$capture" "${short[@]}" -- -dash.mp4
 [ -f ./-dash.mp4 ] || fail "'--' did not end the options"
 expect_run 2 "one line" "$capture" -x.mp4 "${short[@]}"
-for bad in "--from 300" "--from 1:60" "--to 50 --from 60" "--fps 0" "--crf 52" "--from" "--at 5"; do
+for bad in "--from 300" "--from 1:60" "--to 50 --from 60" "--fps 0" "--crf 52" "--from" "--at 5" \
+           "--size 1025x768"; do
     read -ra words <<< "$bad"
     expect_run 2 "one line" "$capture" new.mp4 "${words[@]}"
 done
@@ -83,7 +84,9 @@ if [ -e new.mp4 ] || [ -e one.mp4 ] || [ -e two.mp4 ]; then fail "a refused capt
 
 # render-frames: times, folders and pictures.
 for bad in "--at 999999" "--at 1000 --from 5000" "--at 1000,,2000" "--at 1000 --fps 0" \
-           "--at 1x00" "--out somewhere" "--at 1000 --bogus"; do
+           "--at 1x00" "--out somewhere" "--at 1000 --bogus" "--at 1000 --size 1x768" \
+           "--at 1000 --size 8193x8192" "--at 1000 --size 1024" "--at 1000 --size 1024x768x2" \
+           "--at 1000 --size -4x3"; do
     read -ra words <<< "$bad"
     expect_run 2 "one line" "$render" "${words[@]}"
 done
@@ -102,7 +105,10 @@ expect_run 0 any "$render" --at 1000 --out made
 
 # bench-show and the show refuse what they do not know, before they start.
 expect_run 2 "one line" "$bench" --bogus
+expect_run 2 "one line" "$bench" --size 0x0
 expect_run 2 "one line" "$SHOW_BIN" --bogus
+expect_run 2 "one line" "$SHOW_BIN" --window 640
+expect_run 2 "one line" "$SHOW_BIN" --fullscreen --window 800x600
 expect_run 2 "one line" "$SHOW_BIN" --from 300
 expect_run 2 "one line" "$SHOW_BIN" somefile
 has_window && fail "a refused command line opened a window"

@@ -26,10 +26,12 @@
 //   e2e-judge fade-together LUMA IN.raw
 //       A capture at 30 frames a second: its frames' mean luma (video range, 16 black), a
 //       line each, and its sound fade out together.
-//   e2e-judge pictures A.png B.png [--psnr DB] [--within N] [--share PERCENT]
+//   e2e-judge pictures A.png B.png [--psnr DB] [--within N] [--share PERCENT] [--shrink F]
 //       How far two pictures are apart (judge.h, ComparePictures): the PSNR, the share of
 //       pixels within N/255 (default 4) and the largest difference, on stdout; below DB or
-//       PERCENT, a fault.
+//       PERCENT, a fault. With --shrink, A is first box-averaged F x F down (Shrink).
+//   e2e-judge centred WIDE.png PICTURE.png
+//       WIDE holds PICTURE byte for byte at its centre, and black around it.
 #include <png.h>
 
 #include <cstdio>
@@ -53,7 +55,8 @@ int Usage() {
                "       heard-fade IN.raw SHIFT TITLES TRACK-START WITHIN |\n"
                "       heard-beep IN.raw LENGTHS ASKED WITHIN |\n"
                "       fade-together LUMA IN.raw |\n"
-               "       pictures A.png B.png [--psnr DB] [--within N] [--share PERCENT]\n",
+               "       pictures A.png B.png [--psnr DB] [--within N] [--share PERCENT] [--shrink F] |\n"
+               "       centred WIDE.png PICTURE.png\n",
                stderr);
     return 2;
 }
@@ -233,19 +236,20 @@ int FadeTogetherCommand(const char* luma, const char* raw) {
 }
 
 // A PNG file's pixels as RGB; empty when it cannot be read.
-std::vector<uint8_t> PngPixels(const char* path) {
+RgbPicture ReadPng(const char* path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path)) return {};
     image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-    return pixels;
+    RgbPicture picture{int(image.width), int(image.height),
+                       std::vector<uint8_t>(PNG_IMAGE_SIZE(image))};
+    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) return {};
+    return picture;
 }
 
 int PicturesCommand(int count, char** argv) {
     double psnr = 0, share = 0;
-    int within = 4;
+    int within = 4, shrink = 1;
     for (int i = 2; i < count; i += 2) {
         if (i + 1 >= count) return Usage();
         const std::string option = argv[i];
@@ -255,13 +259,19 @@ int PicturesCommand(int count, char** argv) {
             within = std::atoi(argv[i + 1]);
         } else if (option == "--share") {
             share = std::atof(argv[i + 1]);
+        } else if (option == "--shrink") {
+            shrink = std::atoi(argv[i + 1]);
         } else {
             return Usage();
         }
     }
-    const std::vector<uint8_t> a = PngPixels(argv[0]), b = PngPixels(argv[1]);
-    if (a.empty() || b.empty()) return Verdict(std::string("cannot read ") + (a.empty() ? argv[0] : argv[1]));
-    const PictureDifference d = ComparePictures(a, b, within);
+    RgbPicture a = ReadPng(argv[0]);
+    const RgbPicture b = ReadPng(argv[1]);
+    if (a.pixels.empty() || b.pixels.empty()) {
+        return Verdict(std::string("cannot read ") + (a.pixels.empty() ? argv[0] : argv[1]));
+    }
+    if (shrink != 1) a = Shrink(a, shrink);
+    const PictureDifference d = ComparePictures(a.pixels, b.pixels, within);
     if (!d.fault.empty()) return Verdict(d.fault);
     std::printf("PSNR %.1f dB, %.3f %% of pixels within %d/255, the largest difference %d/255\n",
                 d.psnrDb, d.withinShare, within, d.largest);
@@ -269,6 +279,19 @@ int PicturesCommand(int count, char** argv) {
     if (d.psnrDb < psnr) fault = "the PSNR is below the bound";
     if (d.withinShare < share) fault = "too few pixels within the tolerance";
     return Verdict(fault);
+}
+
+int CentredCommand(char** argv) {
+    const RgbPicture wide = ReadPng(argv[0]), picture = ReadPng(argv[1]);
+    if (wide.pixels.empty() || picture.pixels.empty()) {
+        return Verdict(std::string("cannot read ") + (wide.pixels.empty() ? argv[0] : argv[1]));
+    }
+    const CentredPicture centred = CentredWithBlackAround(wide, picture.width, picture.height);
+    if (!centred.fault.empty()) return Verdict(centred.fault);
+    if (centred.inside.pixels != picture.pixels) return Verdict("the centre is not the picture");
+    std::printf("the %d x %d picture at the centre of %d x %d, black around it\n", picture.width,
+                picture.height, wide.width, wide.height);
+    return 0;
 }
 
 }  // namespace
@@ -286,5 +309,6 @@ int main(int argc, char** argv) {
     if (command == "heard-beep" && rest == 4) return HeardBeepCommand(argv + 2);
     if (command == "fade-together" && rest == 2) return FadeTogetherCommand(argv[2], argv[3]);
     if (command == "pictures" && rest >= 2) return PicturesCommand(rest, argv + 2);
+    if (command == "centred" && rest == 2) return CentredCommand(argv + 2);
     return Usage();
 }

@@ -408,3 +408,54 @@ PictureDifference ComparePictures(const std::vector<uint8_t>& a, const std::vect
     d.withinShare = 100.0 * static_cast<double>(within) / static_cast<double>(a.size() / 3);
     return d;
 }
+
+RgbPicture Shrink(const RgbPicture& picture, int factor) {
+    RgbPicture small;
+    if (factor < 1 || picture.width % factor || picture.height % factor) return small;
+    small.width = picture.width / factor;
+    small.height = picture.height / factor;
+    small.pixels.resize(size_t(small.width) * small.height * 3);
+    const int count = factor * factor;
+    for (int y = 0; y < small.height; ++y) {
+        for (int x = 0; x < small.width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < factor; ++dy) {
+                    for (int dx = 0; dx < factor; ++dx) {
+                        const size_t at = (size_t(y * factor + dy) * picture.width + x * factor + dx) * 3;
+                        sum += picture.pixels[at + c];
+                    }
+                }
+                small.pixels[(size_t(y) * small.width + x) * 3 + c] =
+                    static_cast<uint8_t>((sum + count / 2) / count);
+            }
+        }
+    }
+    return small;
+}
+
+CentredPicture CentredWithBlackAround(const RgbPicture& wide, int width, int height) {
+    CentredPicture result;
+    if (width > wide.width || height > wide.height) {
+        result.fault = "the frame is smaller than the picture";
+        return result;
+    }
+    const int left = (wide.width - width) / 2, top = (wide.height - height) / 2;
+    result.inside.width = width;
+    result.inside.height = height;
+    result.inside.pixels.reserve(size_t(width) * height * 3);
+    for (int y = 0; y < wide.height; ++y) {
+        for (int x = 0; x < wide.width; ++x) {
+            const uint8_t* pixel = &wide.pixels[(size_t(y) * wide.width + x) * 3];
+            const bool in = x >= left && x < left + width && y >= top && y < top + height;
+            if (in) {
+                result.inside.pixels.insert(result.inside.pixels.end(), pixel, pixel + 3);
+            } else if (pixel[0] || pixel[1] || pixel[2]) {
+                result.fault = "the pixel at " + std::to_string(x) + "," + std::to_string(y) +
+                               ", outside the picture, is not black";
+                return result;
+            }
+        }
+    }
+    return result;
+}

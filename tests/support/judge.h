@@ -142,6 +142,24 @@ struct PictureDifference {
 PictureDifference ComparePictures(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
                                   int tolerance);
 
+// An RGB picture, 8 bits a channel, rows alike.
+struct RgbPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+// The picture box-averaged `factor` x `factor` down (rounded to the nearest step): a picture
+// drawn at a multiple of another's size, set against it. Empty when the sides are not
+// multiples of the factor.
+RgbPicture Shrink(const RgbPicture& picture, int factor);
+// The picture that a frame of `wide`'s size holds: a `width` x `height` rectangle, centred as
+// the tools place it (the left and top margins the smaller halves), every pixel around it
+// black. The rectangle alone, or a fault saying what is wrong.
+struct CentredPicture {
+    RgbPicture inside;
+    std::string fault;
+};
+CentredPicture CentredWithBlackAround(const RgbPicture& wide, int width, int height);
+
 // Picture and sound fading out together, frame by frame: the first frame at half the first
 // five frames' mean, and at a hundredth of it ("gone"), within five and two frames.
 struct FadeTogether {

@@ -318,4 +318,31 @@ TEST(ComparePictures, PsnrAndTheShareWithinTheTolerance) {
         << "pictures of two sizes";
 }
 
+TEST(Shrink, AveragesEachBoxRoundedToTheNearestStep) {
+    // 4 x 2 pixels, one channel varying: the boxes 0,1,4,5 -> 2.5 -> 3 and 2,3,6,255 -> 66.5
+    // -> 67; the other channels constant stay.
+    RgbPicture big{4, 2, {}};
+    for (int v : {0, 1, 2, 3, 4, 5, 6, 255}) big.pixels.insert(big.pixels.end(), {uint8_t(v), 9, 200});
+    const RgbPicture small = Shrink(big, 2);
+    ASSERT_EQ(small.width, 2);
+    ASSERT_EQ(small.height, 1);
+    EXPECT_EQ(small.pixels, (std::vector<uint8_t>{3, 9, 200, 67, 9, 200}));
+    EXPECT_TRUE(Shrink(RgbPicture{3, 2, std::vector<uint8_t>(18)}, 2).pixels.empty())
+        << "a side not a multiple of the factor";
+}
+
+TEST(CentredWithBlackAround, TakesTheCentreAndRefusesALitMargin) {
+    // 5 x 3 frame around a 2 x 1 picture: left margin (5-2)/2 = 1, top (3-1)/2 = 1.
+    RgbPicture wide{5, 3, std::vector<uint8_t>(45, 0)};
+    const auto at = [&](int x, int y) { return &wide.pixels[(y * 5 + x) * 3]; };
+    at(1, 1)[0] = 10;
+    at(2, 1)[2] = 20;
+    const CentredPicture centred = CentredWithBlackAround(wide, 2, 1);
+    ASSERT_TRUE(centred.fault.empty()) << centred.fault;
+    EXPECT_EQ(centred.inside.pixels, (std::vector<uint8_t>{10, 0, 0, 0, 0, 20}));
+    at(4, 2)[1] = 1;
+    EXPECT_NE(CentredWithBlackAround(wide, 2, 1).fault.find("4,2"), std::string::npos);
+    EXPECT_FALSE(CentredWithBlackAround(wide, 6, 1).fault.empty()) << "larger than the frame";
+}
+
 }  // namespace

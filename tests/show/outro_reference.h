@@ -31,6 +31,7 @@ struct OutroSample {
 template <typename T>
 struct OutroModel {
     T t;  // seconds
+    T width = 1024, height = 768;  // the picture's size (4:3)
 
     T Field(Vec3<T> q) const {
         q.y = q.y * (T(768) / T(1024));
@@ -78,13 +79,13 @@ struct OutroModel {
         colour[2] += dif + specular * 2;
     }
 
-    // (X, Y): the fragment's window position, pixel centres at .5.
+    // (X, Y): the fragment's position in the picture, pixel centres at .5.
     OutroSample Shade(T X, T Y) const {
         const Vec3<T> campos{0, -std::min(std::pow(t * T(0.5), T(3)), T(4)), t * T(3.5)};
         const Vec3<T> e = Vec3<T>{0, 0, -1} + campos;
         Vec3<T> p = e;
-        const Vec3<T> l = Vec3<T>{T(-1) + T(2) * X / T(1024) + T(0.75),
-                                  (T(0.25) - std::sin(t * T(0.5)) * T(0.5)) - T(1) + T(2) * Y / T(768),
+        const Vec3<T> l = Vec3<T>{T(-1) + T(2) * X / width + T(0.75),
+                                  (T(0.25) - std::sin(t * T(0.5)) * T(0.5)) - T(1) + T(2) * Y / height,
                                   0} + campos;
         Vec3<T> v = Normalize(l - p);
         const Vec3<T> light = Normalize(Vec3<T>{1, 1, -1});
@@ -130,10 +131,11 @@ struct OutroPixel {
 // double model at slightly moved positions and times agree to within half a byte at full
 // brightness, and on whether the march and the bounce hit. The march is chaotic near
 // silhouettes; such pixels are left out.
-inline bool StableAt(double seconds, double X, double Y, const OutroSample& ref) {
-    const OutroModel<double> model{seconds};
-    const OutroModel<double> later{seconds * (1 + 1e-6)};
-    const OutroModel<float> single{static_cast<float>(seconds)};
+inline bool StableAt(double seconds, double X, double Y, const OutroSample& ref, int width = 1024,
+                     int height = 768) {
+    const OutroModel<double> model{seconds, double(width), double(height)};
+    const OutroModel<double> later{seconds * (1 + 1e-6), double(width), double(height)};
+    const OutroModel<float> single{static_cast<float>(seconds), float(width), float(height)};
     // The float model at nearby positions rounds differently each time, which samples the
     // round-off a GPU adds (the normal's tiny central differences are the sensitive part).
     auto shadeSingle = [&](double x, double y) {
@@ -157,20 +159,23 @@ inline bool StableAt(double seconds, double X, double Y, const OutroSample& ref)
 // Stable pixels in four groups: hits with a highlight (red comes from the specular term
 // alone; they are rare, so a finer grid over the lower rows is searched for them), hits
 // with a bounce, other hits, and misses. Up to `wanted` / 4 from each group, spread over it.
-inline std::vector<OutroPixel> StableOutroPixels(double seconds, size_t wanted) {
-    const OutroModel<double> model{seconds};
+// The grids scale with the picture, so that a larger one is searched at the same places.
+inline std::vector<OutroPixel> StableOutroPixels(double seconds, size_t wanted, int width = 1024,
+                                                 int height = 768) {
+    const OutroModel<double> model{seconds, double(width), double(height)};
+    const int scale = width / 1024;  // 1 or more: the grids' steps and reaches
     std::vector<OutroPixel> highlight, bounce, hit, miss;
-    for (int y = 24; y < 768; y += 48) {
-        for (int x = 32; x < 1024; x += 64) {
+    for (int y = 24 * scale; y < height; y += 48 * scale) {
+        for (int x = 32 * scale; x < width; x += 64 * scale) {
             const OutroSample ref = model.Shade(x + 0.5, y + 0.5);
-            if (!StableAt(seconds, x + 0.5, y + 0.5, ref)) continue;
+            if (!StableAt(seconds, x + 0.5, y + 0.5, ref, width, height)) continue;
             (ref.bounceHit ? bounce : ref.hit ? hit : miss).push_back({x, y, ref});
         }
     }
-    for (int y = 0; y < 160 && highlight.size() < 8; y += 4) {
-        for (int x = 2; x < 1024 && highlight.size() < 8; x += 4) {
+    for (int y = 0; y < 160 * scale && highlight.size() < 8; y += 4) {
+        for (int x = 2; x < width && highlight.size() < 8; x += 4) {
             const OutroSample ref = model.Shade(x + 0.5, y + 0.5);
-            if (OutroByte(ref.r, 1) >= 6 && StableAt(seconds, x + 0.5, y + 0.5, ref)) {
+            if (OutroByte(ref.r, 1) >= 6 && StableAt(seconds, x + 0.5, y + 0.5, ref, width, height)) {
                 highlight.push_back({x, y, ref});
             }
         }

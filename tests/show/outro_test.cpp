@@ -11,6 +11,8 @@
 
 #include "host/mixer.h"
 #include "host/soundtrack.h"
+#include "render/picture.h"
+#include "render/targets.h"
 #include "show/outro.h"
 #include "tests/render/gl_fixture.h"
 #include "tests/show/outro_reference.h"
@@ -61,36 +63,55 @@ constexpr FadeCase fadeCases[] = {
     {19000, 19.0, 0.5, false},  // half way out
 };
 
-TEST_F(Outro, PixelsMatchTheModelAtStablePixels) {
-    for (const FadeCase& c : fadeCases) {
-        const auto pixels = StableOutroPixels(c.seconds, 12);
-        int hits = 0, misses = 0, highlights = 0;
-        for (const OutroPixel& p : pixels) {
-            (p.expected.hit ? hits : misses)++;
-            if (IsHighlight(p, c.fade)) ++highlights;
+// The case's stable pixels of a picture of width x height against the drawn ones.
+void ExpectTheModelsPixels(const FadeCase& c, int width, int height) {
+    const auto pixels = StableOutroPixels(c.seconds, 12, width, height);
+    int hits = 0, misses = 0, highlights = 0;
+    for (const OutroPixel& p : pixels) {
+        (p.expected.hit ? hits : misses)++;
+        if (IsHighlight(p, c.fade)) ++highlights;
+    }
+    if (!c.highlights) highlights = 1;
+    ASSERT_GE(hits, 1) << "no stable hit pixel at " << c.seconds << " s";
+    ASSERT_GE(misses, 1) << "no stable miss pixel at " << c.seconds << " s";
+    ASSERT_GE(highlights, 1) << "no stable highlight at " << c.seconds << " s";
+    for (const OutroPixel& p : pixels) {
+        const bool highlight = IsHighlight(p, c.fade);
+        if (highlight && !c.highlights) continue;
+        const Rgba8 got = OutroPixelAt(c.o, p.x, p.y);
+        // A few bytes for the GPU's float sine, pow and normalisation; a tenth more
+        // where the highlight adds in.
+        const double tolerance = highlight ? 3 + 0.1 * OutroByte(p.expected.b, c.fade) : 3;
+        ExpectRgbNear(got, OutroByte(p.expected.r, c.fade), OutroByte(p.expected.g, c.fade),
+                      OutroByte(p.expected.b, c.fade), tolerance, Where(c.o, p));
+        if (highlight) {
+            EXPECT_GT(got.r, 0) << Where(c.o, p) << " has no highlight";
         }
-        if (!c.highlights) highlights = 1;
-        ASSERT_GE(hits, 1) << "no stable hit pixel at " << c.seconds << " s";
-        ASSERT_GE(misses, 1) << "no stable miss pixel at " << c.seconds << " s";
-        ASSERT_GE(highlights, 1) << "no stable highlight at " << c.seconds << " s";
-        for (const OutroPixel& p : pixels) {
-            const bool highlight = IsHighlight(p, c.fade);
-            if (highlight && !c.highlights) continue;
-            const Rgba8 got = OutroPixelAt(c.o, p.x, p.y);
-            // A few bytes for the GPU's float sine, pow and normalisation; a tenth more
-            // where the highlight adds in.
-            const double tolerance = highlight ? 3 + 0.1 * OutroByte(p.expected.b, c.fade) : 3;
-            ExpectRgbNear(got, OutroByte(p.expected.r, c.fade), OutroByte(p.expected.g, c.fade),
-                          OutroByte(p.expected.b, c.fade), tolerance, Where(c.o, p));
-            if (highlight) {
-                EXPECT_GT(got.r, 0) << Where(c.o, p) << " has no highlight";
-            }
-            if (!p.expected.hit) {
-                // The miss colour (0, 0, 0.1) scaled by the fades.
-                ExpectRgbNear(got, 0, 0, 0.1 * c.fade * 255, 1.0, Where(c.o, p) + " miss colour");
-            }
+        if (!p.expected.hit) {
+            // The miss colour (0, 0, 0.1) scaled by the fades.
+            ExpectRgbNear(got, 0, 0, 0.1 * c.fade * 255, 1.0, Where(c.o, p) + " miss colour");
         }
     }
+}
+
+TEST_F(Outro, PixelsMatchTheModelAtStablePixels) {
+    for (const FadeCase& c : fadeCases) ExpectTheModelsPixels(c, 1024, 768);
+}
+
+// At 2048 x 1536 each fragment's ray goes through its place in the larger picture: the
+// model at the larger picture's own positions, drawn into a target of that size as a tool
+// draws it.
+TEST_F(Outro, PixelsMatchTheModelAtTwiceTheSize) {
+    PictureTarget large;
+    ASSERT_TRUE(CreatePictureTarget(large, 2048, 1536, true, "outro-test"));
+    pictureSize = {2048, 1536};
+    outputFramebuffer = large.framebuffer;
+    SetupOutro();  // the picture's size is handed to the program at set-up
+    glViewport(0, 0, 2048, 1536);
+    ExpectTheModelsPixels(fadeCases[1], 2048, 1536);
+    outputFramebuffer = 0;
+    pictureSize = {1024, 768};
+    SetupOutro();
 }
 
 TEST_F(Outro, BlackBeforeTheFadeInAndAfterTheFadeOut) {

@@ -66,15 +66,15 @@ function startScreen(page) {
 // The show time in a tab's title as text, which the browser has collapsed to single spaces.
 const showTimeIn = (title) => Number((title.match(/ (\d+) [\d.]+$/) || [0, 0])[1]);
 
-// A page at the size the show draws (1024x768 shows the canvas at one CSS pixel a pixel),
-// with the page's uncaught errors gathered in page.tvErrors, and in the page:
+// A page at the size the show draws by default (1024x768 shows the canvas at one CSS pixel a
+// pixel), or of the screen given (playwright's viewport and deviceScaleFactor), with the page's uncaught errors gathered in page.tvErrors, and in the page:
 //   tvTitleTime(): the show time (ms) in the tab's title, where the program keeps the
 //     desktop window's caption (the start screen's heading, the time, the frame rate; the
 //     browser collapses the double spaces), or null for another title;
 //   tvTitleTimes: every show time the program has put in the title, in order, even those
 //     replaced before anyone could read them.
-async function openPage(browser, url) {
-    const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+async function openPage(browser, url, screen = { viewport: { width: 1024, height: 768 } }) {
+    const page = await browser.newPage(screen);
     page.tvErrors = [];
     page.on('pageerror', (error) => page.tvErrors.push(error.message));
     await page.addInitScript(() => {

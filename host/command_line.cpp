@@ -87,8 +87,14 @@ std::string UsageText(const CommandSpec& spec) {
     rows.emplace_back("--version", "the version");
     size_t width = 0;
     for (const auto& row : rows) width = std::max(width, row.first.size());
+    // A help of several lines goes on under its first.
+    const std::string under = "\n" + std::string(width + 5, ' ');
     for (const auto& [left, help] : rows) {
-        text += "  " + left + std::string(width - left.size() + 3, ' ') + help + "\n";
+        std::string lines = help;
+        for (size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 1)) {
+            lines.replace(at, 1, under);
+        }
+        text += "  " + left + std::string(width - left.size() + 3, ' ') + lines + "\n";
     }
     if (!spec.about.empty()) text += "\n" + spec.about + (spec.about.back() == '\n' ? "" : "\n");
     return text;

@@ -21,7 +21,7 @@ CommandSpec ShowCommand() {
     return {showProgram, "", 0, 0,
             {{"--from", "", "S", "start the show S into it, as if it had played from the beginning"},
              {"--fullscreen", "", "", "a window over the whole desktop at its own resolution, no mode\n"
-                                      "                   switch; the picture as large as fits, black around it"},
+                                      "switch; the picture as large as fits, black around it"},
              {"--window", "", "WxH", "a window of W x H that can be resized; the picture likewise"}},
             "Plays the show, " + length + " s at " + std::to_string(showWidth) + " x " +
                 std::to_string(showHeight) + " (full screen when the display can switch to\n"

@@ -60,7 +60,7 @@ const CommandSpec captureCommand{
      {"--to", "", "S", "end of the range (default " + showSeconds + ")"},
      {"--fps", "", "N", "frames a second, 1 to 240 (default 60)"},
      {"--crf", "", "Q", "picture quality, 0 to 51, lower is better (default 20)"},
-     {"--size", "", "WxH", SizeHelp() + "; even sides, as video takes"},
+     {"--size", "", "WxH", SizeHelp() + ";\neven sides, as video takes"},
      {"--overwrite", "-y", "", "replace OUT if it exists"},
      {"--render-only", "", "", "in place of OUT: draw and read back, encode nothing"}},
     "Records the show to OUT with its sound: H.264 and AAC in MP4, or in Matroska when OUT\n"

@@ -54,7 +54,7 @@ const CommandSpec renderCommand{
      {"--from", "", "MS", "seek to MS first, then play every frame up to each time"},
      {"--size", "", "WxH", SizeHelp()},
      {"--overwrite", "-y", "", "replace frame files that are there (in a folder render-frames\n"
-                                "                   made, its own are replaced anyway)"}},
+                                "made, its own are replaced anyway)"}},
     "Draws the show at the given host times, to the millisecond, into DIR/frame-012000.png\n"
     "and so on, the same pictures every time, and prints each picture's scene and own times:\n"
     "c the opening's, m the main sequence's, g the galaxy's, o the outro's. Each time is\n"

@@ -68,7 +68,7 @@ void ReadFrame(const ToolShow& tool, void* pixels) {
 }
 
 std::string SizeHelp() {
-    return "the pictures' size, 2 to 8192 on a side (default " + std::to_string(showWidth) + "x" +
-           std::to_string(showHeight) + "): the 4:3 picture as large as\n"
-           "                   fits, centred, black around it";
+    return "the pictures' size, " + std::to_string(minSide) + " to " + std::to_string(maxSide) +
+           " on a side (default " + std::to_string(showWidth) + "x" +
+           std::to_string(showHeight) + "):\nthe 4:3 picture as large as fits, centred, black around it";
 }

@@ -68,6 +68,11 @@ TEST(CommandLine, OperandsAndTexts) {
     EXPECT_NE(usage.find("  --from S"), std::string::npos) << usage;
     EXPECT_NE(usage.find("About the tool."), std::string::npos) << usage;
     EXPECT_EQ(VersionText().rfind("tollenvarine ", 0), 0u);
+    // A help of two lines: the second under the first.
+    const CommandSpec twoLines{"tool", "", 0, 0, {{"--size", "", "WxH", "first line\nsecond"}}, ""};
+    EXPECT_NE(UsageText(twoLines).find("  --size WxH   first line\n               second\n"),
+              std::string::npos)
+        << UsageText(twoLines);
 }
 
 TEST(CommandLine, WholeNumbers) {

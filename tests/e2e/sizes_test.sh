@@ -28,8 +28,8 @@ while read -r time _ what; do
     verdict=$("$E2E_JUDGE" pictures "two/frame-$t.png" "one/frame-$t.png" --shrink 2 --psnr 25) \
         || fail "the 2048x1536 picture at $t ms ($what), averaged down, is not the 1024x768 one: $verdict"
     echo "$t ms, $what, at 2x: $verdict"
-    psnr=$(sed 's/^PSNR \([0-9.]*\) dB.*/\1/' <<< "$verdict")
-    if holds "$psnr < $lowest"; then lowest=$psnr lowest_at=$time; fi
+    psnr=${verdict#PSNR } psnr=${psnr%% dB*}
+    if [ "$psnr" != inf ] && holds "$psnr < $lowest"; then lowest=$psnr lowest_at=$time; fi
 done < <(moments all)
 echo "the lowest at 2x: $lowest dB at $lowest_at ms"
 

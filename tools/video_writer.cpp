@@ -1,11 +1,19 @@
 // The capture's encoder: FFmpeg's libx264 and native AAC encoders and its muxers, called
-// through their public API. Sound is gathered into the AAC encoder's 1024-sample frames;
-// time stamps count pictures and samples, so the two streams stay in step to the sample.
+// through their public API, set as video sites ask for uploads: H.264 High with closed GOPs
+// of half a second and two B-frames at most, AAC-LC at 48 kHz, and in MP4 the index first
+// and no edit list. Sound is resampled once, gathered into the AAC encoder's frames; time
+// stamps count pictures and samples, so the two streams stay in step to the sample.
+//
+// The AAC encoder's priming: a decoder's first `initial_padding` samples are the encoder's
+// start-up, not sound. Without an edit list to hide them, every player plays them, so the
+// sound is fed to the encoder that many samples on (the range's first 21 ms are not
+// encoded) and its packets are stamped from 0: each decoded sample plays at its show time.
 #include "tools/video_writer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
 #include <libavutil/opt.h>
@@ -13,6 +21,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <vector>
 
 #include "host/mixer.h"
@@ -28,10 +37,13 @@ struct VideoWriterState {
     AVFrame* picture = nullptr;
     AVFrame* sound = nullptr;
     AVPacket* packet = nullptr;
+    AVAudioFifo* pending = nullptr;  // resampled sound not yet encoded
     int width = 0, height = 0;
     int64_t frames = 0;
-    int64_t samplesOut = 0;       // sound samples handed to the encoder
-    std::vector<int16_t> pending;  // interleaved stereo samples not yet encoded
+    int64_t samplesOut = 0;   // sound samples handed to the encoder
+    int64_t toSkip = 0;       // resampled samples still to drop for the encoder's priming
+    int64_t skipped = 0;      // and those dropped, made good with silence at the end
+    std::vector<float> resampled[2];
     bool headerWritten = false;
 };
 
@@ -58,20 +70,38 @@ int Encode(VideoWriterState& s, AVCodecContext* codec, AVStream* stream, AVFrame
     }
 }
 
-// Encodes whole AAC frames from the pending samples; at the end, the rest as a last, short one.
+// Resamples `count` mixer frames (none: the resampler's rest) into the pending sound, less
+// what the priming skips.
+int Resample(VideoWriterState& s, const int16_t* samples, int count) {
+    const int room = swr_get_out_samples(s.resample, count);
+    if (room < 0) return room;
+    for (auto& channel : s.resampled) channel.resize(size_t(room));
+    uint8_t* out[2] = {reinterpret_cast<uint8_t*>(s.resampled[0].data()),
+                       reinterpret_cast<uint8_t*>(s.resampled[1].data())};
+    const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(samples)};
+    const int made = swr_convert(s.resample, out, room, samples ? in : nullptr, count);
+    if (made < 0) return made;
+    const int skip = static_cast<int>(std::min<int64_t>(s.toSkip, made));
+    s.toSkip -= skip;
+    s.skipped += skip;
+    void* kept[2] = {s.resampled[0].data() + skip, s.resampled[1].data() + skip};
+    return av_audio_fifo_write(s.pending, kept, made - skip) < 0 ? AVERROR(ENOMEM) : 0;
+}
+
+// Encodes whole AAC frames from the pending sound; at the end, the rest as a last, short one.
 int EncodeSound(VideoWriterState& s, bool last) {
     const int frameSize = s.audio->frame_size;
-    while (s.pending.size() >= size_t(frameSize) * 2 || (last && !s.pending.empty())) {
-        const int count = std::min<int>(frameSize, static_cast<int>(s.pending.size() / 2));
+    while (av_audio_fifo_size(s.pending) >= frameSize || (last && av_audio_fifo_size(s.pending) > 0)) {
+        const int count = std::min(frameSize, av_audio_fifo_size(s.pending));
         int result = av_frame_make_writable(s.sound);
         if (result < 0) return result;
         s.sound->nb_samples = count;
-        const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(s.pending.data())};
-        result = swr_convert(s.resample, s.sound->data, count, in, count);
-        if (result < 0) return result;
-        s.sound->pts = s.samplesOut;
+        if (av_audio_fifo_read(s.pending, reinterpret_cast<void**>(s.sound->data), count) != count) {
+            return AVERROR_BUG;
+        }
+        // Stamped past the priming, so that the packets start at 0.
+        s.sound->pts = s.samplesOut + s.audio->initial_padding;
         s.samplesOut += count;
-        s.pending.erase(s.pending.begin(), s.pending.begin() + 2 * count);
         result = Encode(s, s.audio, s.audioStream, s.sound);
         if (result < 0) return result;
     }
@@ -90,6 +120,7 @@ VideoWriter::~VideoWriter() {
     avcodec_free_context(&s.audio);
     sws_freeContext(s.scale);
     swr_free(&s.resample);
+    if (s.pending) av_audio_fifo_free(s.pending);
     av_frame_free(&s.picture);
     av_frame_free(&s.sound);
     av_packet_free(&s.packet);
@@ -97,6 +128,10 @@ VideoWriter::~VideoWriter() {
 }
 
 int64_t VideoWriter::Frames() const { return state_->frames; }
+
+int KeyFrameInterval(int fps) { return std::max(1, fps / 2); }
+
+bool UsesBt709(int height) { return height >= 720; }
 
 bool VideoWriter::Open(const std::string& path, const std::string& container, int width,
                        int height, int fps, int crf, std::string& error) {
@@ -118,25 +153,33 @@ bool VideoWriter::Open(const std::string& path, const std::string& container, in
     s.video->pix_fmt = AV_PIX_FMT_YUV420P;
     s.video->time_base = AVRational{1, fps};
     s.video->framerate = AVRational{fps, 1};
-    s.video->gop_size = 2 * fps;
-    // swscale converts with the BT.601 matrix into limited range; say so in the stream.
-    s.video->colorspace = AVCOL_SPC_SMPTE170M;
-    s.video->color_primaries = AVCOL_PRI_SMPTE170M;
-    s.video->color_trc = AVCOL_TRC_SMPTE170M;
+    // A key frame (IDR, closed GOP) every half second exactly, none at scene cuts, so that a
+    // capture can be cut at any GOP's start.
+    s.video->gop_size = KeyFrameInterval(fps);
+    s.video->keyint_min = KeyFrameInterval(fps);
+    s.video->max_b_frames = 2;
+    // The matrix the tags name is the one swscale converts with, into limited range.
+    const bool hd = UsesBt709(height);
+    s.video->colorspace = hd ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+    s.video->color_primaries = hd ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
+    s.video->color_trc = hd ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
     s.video->color_range = AVCOL_RANGE_MPEG;
     if (s.format->oformat->flags & AVFMT_GLOBALHEADER) s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     // A fast preset keeps the encoder well behind the renderer in cost.
     av_opt_set(s.video->priv_data, "preset", "veryfast", 0);
+    av_opt_set(s.video->priv_data, "profile", "high", 0);
     av_opt_set(s.video->priv_data, "crf", std::to_string(crf).c_str(), 0);
+    av_opt_set(s.video->priv_data, "x264-params", "scenecut=0:open-gop=0:b-pyramid=none", 0);
     result = avcodec_open2(s.video, h264, nullptr);
     if (result < 0) return error = Describe("cannot open the H.264 encoder", result), false;
 
     s.audio = avcodec_alloc_context3(aac);
     s.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    s.audio->sample_rate = static_cast<int>(mixRate);
+    s.audio->sample_rate = videoSoundRate;
     av_channel_layout_default(&s.audio->ch_layout, 2);
-    s.audio->bit_rate = 192000;
-    s.audio->time_base = AVRational{1, static_cast<int>(mixRate)};
+    s.audio->bit_rate = 384000;
+    s.audio->profile = FF_PROFILE_AAC_LOW;
+    s.audio->time_base = AVRational{1, videoSoundRate};
     if (s.format->oformat->flags & AVFMT_GLOBALHEADER) s.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     result = avcodec_open2(s.audio, aac, nullptr);
     if (result < 0) return error = Describe("cannot open the AAC encoder", result), false;
@@ -152,13 +195,20 @@ bool VideoWriter::Open(const std::string& path, const std::string& container, in
 
     s.scale = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P,
                              SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (s.scale) {
+        const int* matrix = sws_getCoefficients(hd ? SWS_CS_ITU709 : SWS_CS_ITU601);
+        sws_setColorspaceDetails(s.scale, matrix, 1, matrix, 0, 0, 1 << 16, 1 << 16);
+    }
     AVChannelLayout stereo;
     av_channel_layout_default(&stereo, 2);
-    result = swr_alloc_set_opts2(&s.resample, &stereo, AV_SAMPLE_FMT_FLTP, mixRate, &stereo,
+    result = swr_alloc_set_opts2(&s.resample, &stereo, AV_SAMPLE_FMT_FLTP, videoSoundRate, &stereo,
                                  AV_SAMPLE_FMT_S16, mixRate, 0, nullptr);
     if (result < 0 || swr_init(s.resample) < 0 || !s.scale) {
         return error = "cannot set up the picture or sound conversion", false;
     }
+    s.pending = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, videoSoundRate);
+    if (!s.pending) return error = "out of memory", false;
+    s.toSkip = s.audio->initial_padding;
 
     s.picture = av_frame_alloc();
     s.picture->format = AV_PIX_FMT_YUV420P;
@@ -178,7 +228,15 @@ bool VideoWriter::Open(const std::string& path, const std::string& container, in
         result = avio_open(&s.format->pb, path.c_str(), AVIO_FLAG_WRITE);
         if (result < 0) return error = Describe("cannot write", result), false;
     }
-    result = avformat_write_header(s.format, nullptr);
+    // MP4: the index before the data, no edit list, and the B-frames' negative composition
+    // offsets kept, so that the first picture is at 0 without one.
+    AVDictionary* muxing = nullptr;
+    if (container == "mp4") {
+        av_dict_set(&muxing, "movflags", "+faststart+negative_cts_offsets", 0);
+        av_dict_set(&muxing, "use_editlist", "0", 0);
+    }
+    result = avformat_write_header(s.format, &muxing);
+    av_dict_free(&muxing);
     if (result < 0) return error = Describe("cannot start the file", result), false;
     s.headerWritten = true;
     return true;
@@ -198,8 +256,8 @@ bool VideoWriter::AddFrame(const uint8_t* rgba, const int16_t* samples, int samp
     result = Encode(s, s.video, s.videoStream, s.picture);
     if (result < 0) return error = Describe("cannot encode a picture", result), false;
 
-    s.pending.insert(s.pending.end(), samples, samples + 2 * sampleFrames);
-    result = EncodeSound(s, false);
+    result = Resample(s, samples, sampleFrames);
+    if (result >= 0) result = EncodeSound(s, false);
     if (result < 0) return error = Describe("cannot encode the sound", result), false;
     return true;
 }
@@ -207,7 +265,16 @@ bool VideoWriter::AddFrame(const uint8_t* rgba, const int16_t* samples, int samp
 bool VideoWriter::Close(std::string& error) {
     VideoWriterState& s = *state_;
     if (!s.headerWritten) return true;
-    int result = EncodeSound(s, true);
+    // The resampler's rest, then silence for the priming's share.
+    int result = Resample(s, nullptr, 0);
+    if (result >= 0) {
+        const std::vector<float> silence(size_t(s.skipped), 0.0f);
+        void* planes[2] = {const_cast<float*>(silence.data()), const_cast<float*>(silence.data())};
+        if (av_audio_fifo_write(s.pending, planes, static_cast<int>(s.skipped)) < 0) {
+            result = AVERROR(ENOMEM);
+        }
+    }
+    if (result >= 0) result = EncodeSound(s, true);
     if (result >= 0) result = Encode(s, s.audio, s.audioStream, nullptr);
     if (result >= 0) result = Encode(s, s.video, s.videoStream, nullptr);
     const int trailer = av_write_trailer(s.format);

@@ -1,12 +1,20 @@
-// Writes the show to a video file through FFmpeg's libraries: H.264 pictures (yuv420p)
-// and AAC stereo sound at 44100 Hz, in MP4 or Matroska. Pictures come as the GL reads
-// them (RGBA, bottom row first); sound as the mixer makes it (interleaved 16-bit stereo).
+// Writes the show to a video file through FFmpeg's libraries, as video sites take it: H.264
+// High pictures (yuv420p, closed GOPs of half a second, BT.709 from 720 lines up, BT.601
+// below) and AAC-LC stereo sound at 48 kHz, in MP4 (index first, no edit list) or Matroska.
+// Pictures come as the GL reads them (RGBA, bottom row first); sound as the mixer makes it
+// (interleaved 16-bit stereo at its rate), resampled here.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 struct VideoWriterState;
+
+constexpr int videoSoundRate = 48000;
+// The frames from one key frame to the next: half a second, at least one.
+int KeyFrameInterval(int fps);
+// Whether a picture of that height is tagged and converted as HD (BT.709).
+bool UsesBt709(int height);
 
 class VideoWriter {
 public:

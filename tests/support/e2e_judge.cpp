@@ -30,6 +30,10 @@
 //       How far two pictures are apart (judge.h, ComparePictures): the PSNR, the share of
 //       pixels within N/255 (default 4) and the largest difference, on stdout; below DB or
 //       PERCENT, a fault. With --shrink, A is first box-averaged F x F down (Shrink).
+//   e2e-judge onset IN.raw
+//       Where the sound first rises above 1 % of full scale, in ms (SoundOnsetMs).
+//   e2e-judge mp4-layout FILE
+//       The file's top-level boxes in order on a line, then "edit lists N" (ReadMp4Layout).
 //   e2e-judge centred WIDE.png PICTURE.png
 //       WIDE holds PICTURE byte for byte at its centre, and black around it.
 #include <png.h>
@@ -38,6 +42,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,7 +61,7 @@ int Usage() {
                "       heard-beep IN.raw LENGTHS ASKED WITHIN |\n"
                "       fade-together LUMA IN.raw |\n"
                "       pictures A.png B.png [--psnr DB] [--within N] [--share PERCENT] [--shrink F] |\n"
-               "       centred WIDE.png PICTURE.png\n",
+               "       centred WIDE.png PICTURE.png | mp4-layout FILE | onset IN.raw\n",
                stderr);
     return 2;
 }
@@ -294,6 +299,17 @@ int CentredCommand(char** argv) {
     return 0;
 }
 
+int Mp4LayoutCommand(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return Verdict(std::string("cannot read ") + path);
+    const Mp4Layout layout = ReadMp4Layout(bytes);
+    if (!layout.fault.empty()) return Verdict(layout.fault);
+    for (size_t i = 0; i < layout.top.size(); ++i) std::printf("%s%s", i ? " " : "", layout.top[i].c_str());
+    std::printf("\nedit lists %d\n", layout.editLists);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -310,5 +326,12 @@ int main(int argc, char** argv) {
     if (command == "fade-together" && rest == 2) return FadeTogetherCommand(argv[2], argv[3]);
     if (command == "pictures" && rest >= 2) return PicturesCommand(rest, argv + 2);
     if (command == "centred" && rest == 2) return CentredCommand(argv + 2);
+    if (command == "mp4-layout" && rest == 1) return Mp4LayoutCommand(argv[2]);
+    if (command == "onset" && rest == 1) {
+        const auto onset = SoundOnsetMs(ReadRawFrames(argv[2]));
+        if (!onset) return Verdict("no sound rises above 1 % of full scale");
+        std::printf("%.3f\n", *onset);
+        return 0;
+    }
     return Usage();
 }

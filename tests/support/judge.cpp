@@ -459,3 +459,43 @@ CentredPicture CentredWithBlackAround(const RgbPicture& wide, int width, int hei
     }
     return result;
 }
+
+namespace {
+
+// The boxes from `at` to `end`, their types appended to `types` when given; edit lists
+// counted in the containers that can hold one.
+void WalkBoxes(const std::vector<uint8_t>& bytes, size_t at, size_t end, Mp4Layout& layout,
+               std::vector<std::string>* types) {
+    const auto read32 = [&](size_t i) {
+        return uint64_t(bytes[i]) << 24 | uint64_t(bytes[i + 1]) << 16 | uint64_t(bytes[i + 2]) << 8 | bytes[i + 3];
+    };
+    while (at + 8 <= end && layout.fault.empty()) {
+        uint64_t size = read32(at), header = 8;
+        const std::string type(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
+        if (size == 1 && at + 16 <= end) {
+            size = read32(at + 8) << 32 | read32(at + 12);
+            header = 16;
+        } else if (size == 0) {
+            size = end - at;
+        }
+        if (size < header || size > end - at) {
+            layout.fault = "the box '" + type + "' at byte " + std::to_string(at) + " runs past its end";
+            return;
+        }
+        if (types) types->push_back(type);
+        if (type == "elst") ++layout.editLists;
+        static const char* const containers[] = {"moov", "trak", "edts", "mdia", "minf", "stbl", "mvex", "moof", "traf"};
+        for (const char* container : containers) {
+            if (type == container) WalkBoxes(bytes, at + header, at + size, layout, nullptr);
+        }
+        at += size;
+    }
+}
+
+}  // namespace
+
+Mp4Layout ReadMp4Layout(const std::vector<uint8_t>& bytes) {
+    Mp4Layout layout;
+    WalkBoxes(bytes, 0, bytes.size(), layout, &layout.top);
+    return layout;
+}

@@ -142,6 +142,15 @@ struct PictureDifference {
 PictureDifference ComparePictures(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
                                   int tolerance);
 
+// An MP4 (ISO base media) file's layout: its top-level boxes in order, and the edit lists
+// ("elst") in its tracks. A box that runs past the end is a fault.
+struct Mp4Layout {
+    std::vector<std::string> top;
+    int editLists = 0;
+    std::string fault;
+};
+Mp4Layout ReadMp4Layout(const std::vector<uint8_t>& bytes);
+
 // An RGB picture, 8 bits a channel, rows alike.
 struct RgbPicture {
     int width = 0, height = 0;

@@ -345,4 +345,40 @@ TEST(CentredWithBlackAround, TakesTheCentreAndRefusesALitMargin) {
     EXPECT_FALSE(CentredWithBlackAround(wide, 6, 1).fault.empty()) << "larger than the frame";
 }
 
+TEST(ReadMp4Layout, TopLevelBoxesAndEditListsInTracks) {
+    // box(type, body): a box of 8 + body bytes.
+    const auto box = [](const char* type, std::vector<uint8_t> body) {
+        const uint32_t size = uint32_t(8 + body.size());
+        std::vector<uint8_t> b = {uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size)};
+        b.insert(b.end(), type, type + 4);
+        b.insert(b.end(), body.begin(), body.end());
+        return b;
+    };
+    const auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> all;
+        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const auto track = [&](bool edited) {
+        return box("trak", join({box("tkhd", {0, 0}), edited ? box("edts", box("elst", {0, 0, 0, 0})) : box("mdia", {})}));
+    };
+    const std::vector<uint8_t> faststart =
+        join({box("ftyp", {1, 2, 3, 4}), box("moov", join({track(false), track(false)})), box("mdat", {9, 9})});
+    Mp4Layout layout = ReadMp4Layout(faststart);
+    EXPECT_EQ(layout.top, (std::vector<std::string>{"ftyp", "moov", "mdat"}));
+    EXPECT_EQ(layout.editLists, 0);
+    EXPECT_TRUE(layout.fault.empty()) << layout.fault;
+
+    // The index last, one track with an edit list; an "elst" in the data is no box.
+    const std::vector<uint8_t> edited = join({box("ftyp", {}), box("mdat", {'e', 'l', 's', 't'}),
+                                              box("moov", join({track(true), track(false)}))});
+    layout = ReadMp4Layout(edited);
+    EXPECT_EQ(layout.top, (std::vector<std::string>{"ftyp", "mdat", "moov"}));
+    EXPECT_EQ(layout.editLists, 1);
+
+    std::vector<uint8_t> cut = faststart;
+    cut.resize(cut.size() - 1);
+    EXPECT_NE(ReadMp4Layout(cut).fault.find("'mdat'"), std::string::npos) << "a box past the end";
+}
+
 }  // namespace

@@ -5,7 +5,12 @@
 // the file early but playable; a run that captured nothing leaves no file behind.
 //
 //   capture-show OUT [--from S] [--to S] [--fps N] [--crf Q] [--size WxH] [-y]
+//   capture-show OUT --part K/N [the same options]
+//   capture-show OUT --join N [the same options]
 //   capture-show --render-only [--from S] [--to S] [--fps N] [--size WxH]
+// A part is drawn by itself (it seeks to its first frame) into OUT.part-K-of-N.mov with its
+// pictures and the mixer's own sound; the join copies the parts' pictures into OUT and
+// encodes their sound once, so that it is the unsplit capture's.
 // OUT is checked before anything is drawn, and written under another name until complete
 // (tools/output_file.h).
 #include <algorithm>
@@ -17,6 +22,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,6 +38,7 @@
 #include "show/show_time.h"
 #include "show/description.h"
 #include "host/command_line.h"
+#include "tools/capture_parts.h"
 #include "tools/output_file.h"
 #include "tools/tool_show.h"
 #include "tools/video_writer.h"
@@ -50,6 +57,8 @@ struct Options {
     int width = showWidth, height = showHeight;
     bool renderOnly = false;  // draw and read back, encode nothing: what capturing adds
     bool overwrite = false;
+    int part = 0, parts = 0;  // --part K/N
+    long join = 0;            // --join N
 };
 
 const std::string showSeconds = std::to_string(showLengthMs / 1000);
@@ -62,13 +71,18 @@ const CommandSpec captureCommand{
      {"--crf", "", "Q", "picture quality, 0 to 51, lower is better (default 20)"},
      {"--size", "", "WxH", SizeHelp() + ";\neven sides, as video takes"},
      {"--overwrite", "-y", "", "replace OUT if it exists"},
+     {"--part", "", "K/N", "draw only the K-th of N parts of the range into OUT.part-K-of-N.mov"},
+     {"--join", "", "N", "join the N parts of the range into OUT"},
      {"--render-only", "", "", "in place of OUT: draw and read back, encode nothing"}},
     "Records the show to OUT with its sound: H.264 and AAC in MP4, or in Matroska when OUT\n"
     "ends in .mkv. Frame k is drawn at k / N s, the sound is the show's own for exactly that\n"
     "frame. S is seconds (95, 95.5) or minutes and seconds (1:35), 0 to " + showSeconds +
         ". The music is\n" + showTrackPath + " in the current folder. OUT is refused if it names a folder, a\n"
     "device or another special file, and if it exists, unless -y; a symlink is followed.\n"
-    "Ctrl-C ends the file early and playable (status 130)."};
+    "Ctrl-C ends the file early and playable (status 130).\n"
+    "Parts are whole GOPs (half a second) of the range, run in any order, anywhere with the\n"
+    "same build; one already made with the same options is left as it is. --join with the\n"
+    "same options checks every part and copies their pictures without encoding them again."};
 
 // Reads the whole command line, values and all; nothing, or the refusal's line.
 std::optional<std::string> ReadOptions(const CommandLine& line, Options& options) {
@@ -89,12 +103,84 @@ std::optional<std::string> ReadOptions(const CommandLine& line, Options& options
     if (options.width % 2 != 0 || options.height % 2 != 0) {
         return "--size " + line.Value("--size") + ": video takes even sides";
     }
+    if (line.Has("--part")) {
+        if (auto wrong = ReadPart(line.Value("--part"), options.part, options.parts)) return wrong;
+    }
+    if (auto wrong = ReadWholeOption(line, "--join", 1, 9999, options.join)) return wrong;
     options.renderOnly = line.Has("--render-only");
+    if (options.part && (options.join || options.renderOnly)) return "--part goes alone, without --join or --render-only";
+    if (options.join && options.renderOnly) return "--join goes without --render-only";
     options.overwrite = line.Has("--overwrite");
     if (!line.operands.empty()) options.out = line.operands[0];
     if (options.out.empty() == !options.renderOnly) return "name one OUT, or --render-only";
     if (!(options.to > options.from)) return "--to must come after --from";
     return std::nullopt;
+}
+
+// What makes a part the one asked for: the build (the program's own bytes, hashed, as
+// machines with the same build at the same path share them), the range and its settings.
+std::string PartNote(const Options& o, uint64_t first, uint64_t end, int part, int parts) {
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    std::ifstream self("/proc/self/exe", std::ios::binary);
+    char bytes[65536];
+    while (self.read(bytes, sizeof bytes) || self.gcount() > 0) {
+        for (std::streamsize i = 0; i < self.gcount(); ++i) {
+            hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+        }
+    }
+    char text[256];
+    std::snprintf(text, sizeof text, "capture-show build %016llx: frames %llu-%llu at %d fps, %dx%d, crf %d, part %d of %d",
+                  static_cast<unsigned long long>(hash), static_cast<unsigned long long>(first),
+                  static_cast<unsigned long long>(end), o.fps, o.width, o.height, o.crf, part, parts);
+    return text;
+}
+
+// Whether the part file at `path` is the one asked for and whole.
+bool PartIsDone(const std::string& path, const std::string& note, uint64_t frames, std::string& why) {
+    std::error_code ignored;
+    if (!fs::exists(path, ignored)) return why = "is missing", false;
+    int64_t made = 0;
+    const std::string found = ReadFileNote(path, made);
+    if (found != note) return why = "was made with other options or another build", false;
+    if (made != static_cast<int64_t>(frames)) {
+        return why = "holds " + std::to_string(made) + " of its " + std::to_string(frames) + " frames", false;
+    }
+    return true;
+}
+
+// --join: every part checked, their pictures copied and their sound encoded once into OUT.
+int Join(const Options& options, OutputFile& output, uint64_t first, uint64_t end) {
+    const int parts = static_cast<int>(options.join);
+    const uint64_t gop = static_cast<uint64_t>(KeyFrameInterval(options.fps));
+    std::string why;
+    for (int k = 1; k <= parts; ++k) {
+        const auto range = PartRange(end - first, gop, k, parts);
+        if (!range) {
+            std::fprintf(stderr, "capture-show: the range has fewer GOPs than %d parts\n", parts);
+            return 1;
+        }
+        const std::string path = PartPath(options.out, k, parts);
+        if (!PartIsDone(path, PartNote(options, first + range->first, first + range->end, k, parts),
+                        range->end - range->first, why)) {
+            std::fprintf(stderr, "capture-show: part %d of %d, %s, %s\n", k, parts, path.c_str(), why.c_str());
+            return 1;
+        }
+    }
+    const std::string container = fs::path(options.out).extension() == ".mkv" ? "matroska" : "mp4";
+    VideoWriter writer;
+    std::string error;
+    bool done = output.Create(error) &&
+                writer.OpenJoin(output.PartialPath(), container, PartPath(options.out, 1, parts), options.fps, error);
+    for (int k = 1; done && k <= parts; ++k) done = writer.AppendPart(PartPath(options.out, k, parts), error);
+    done = done && writer.Close(error) && output.Commit(error);
+    if (!done) {
+        std::fprintf(stderr, "capture-show: %s: %s\n", options.out.c_str(), error.c_str());
+        return 1;
+    }
+    std::printf("%s: %lld frames, %.2f s of show from %.3f s, joined from %d parts\n", options.out.c_str(),
+                static_cast<long long>(writer.Frames()), writer.Frames() / static_cast<double>(options.fps),
+                first / static_cast<double>(options.fps), parts);
+    return 0;
 }
 
 std::atomic<bool> stopRequested{false};
@@ -186,7 +272,9 @@ int main(int argc, char** argv) {
     Options options;
     OutputFile output;
     std::optional<std::string> refusal = ReadOptions(parsed.line, options);
-    if (!refusal && !options.renderOnly) refusal = output.Check(options.out, options.overwrite);
+    // A part is this tool's own file beside OUT: written over when it is not the one asked for.
+    const std::string target = options.part ? PartPath(options.out, options.part, options.parts) : options.out;
+    if (!refusal && !options.renderOnly) refusal = output.Check(target, options.overwrite || options.part);
     if (const auto status = EndEarly(captureCommand, parsed, refusal)) return *status;
 
     // Ctrl-C is ours from the start; SDL, which would make it a quit event nobody reads,
@@ -197,23 +285,43 @@ int main(int argc, char** argv) {
 
     ShowReplay replay;
     replay.fps = options.fps;
-    const uint64_t first = ReplayFrameAt(replay, options.from);
-    const uint64_t end = ReplayFrameAt(replay, options.to);
+    uint64_t first = ReplayFrameAt(replay, options.from);
+    uint64_t end = ReplayFrameAt(replay, options.to);
     if (end <= first) {
         std::fprintf(stderr, "%s\n", RefusalText(captureCommand, "the range holds no frame at " +
                                                      std::to_string(options.fps) + " frames a second").c_str());
         return refusedStatus;
     }
+    if (options.join) return Join(options, output, first, end);
+    std::string note;
+    if (options.part) {
+        const auto range = PartRange(end - first, static_cast<uint64_t>(KeyFrameInterval(options.fps)),
+                                     options.part, options.parts);
+        if (!range) {
+            std::fprintf(stderr, "%s\n", RefusalText(captureCommand, "the range holds fewer GOPs than " +
+                                                         std::to_string(options.parts) + " parts").c_str());
+            return refusedStatus;
+        }
+        end = first + range->end;
+        first += range->first;
+        note = PartNote(options, first, end, options.part, options.parts);
+        std::string why;
+        if (PartIsDone(target, note, end - first, why)) {
+            std::printf("%s: already made, left as it is\n", target.c_str());
+            return 0;
+        }
+    }
 
     // Written under another name and renamed once complete, so that a failed run neither
     // leaves a broken file nor touches one that was there before.
-    const std::string container = fs::path(options.out).extension() == ".mkv" ? "matroska" : "mp4";
+    const std::string container = options.part ? "mov"
+                                  : fs::path(options.out).extension() == ".mkv" ? "matroska" : "mp4";
     VideoWriter writer;
     std::string error;
     if (!options.renderOnly && (!output.Create(error) ||
                                 !writer.Open(output.PartialPath(), container, options.width, options.height,
-                                             options.fps, options.crf, error))) {
-        std::fprintf(stderr, "capture-show: %s: %s\n", options.out.c_str(), error.c_str());
+                                             options.fps, options.crf, error, note, options.part > 0))) {
+        std::fprintf(stderr, "capture-show: %s: %s\n", target.c_str(), error.c_str());
         return 1;
     }
 
@@ -287,6 +395,13 @@ int main(int argc, char** argv) {
     }
     const bool closed = writer.Close(error);
     if (encodeFailed) error = encodeError;
+    if (options.part && (stopRequested || encodeFailed || !closed)) {
+        // A part is whole or not there: a rerun makes it again.
+        output.Discard();
+        std::fprintf(stderr, "capture-show: %s: %s\n", target.c_str(),
+                     stopRequested && !encodeFailed ? "stopped before its end, not kept" : error.c_str());
+        return stopRequested && !encodeFailed ? 130 : 1;
+    }
     if (writer.Frames() == 0 || !closed) {
         // Nothing worth keeping: no frame, or a file its player could not open.
         std::fprintf(stderr, "capture-show: %s: %s\n", options.out.c_str(),
@@ -301,7 +416,7 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     const auto bytes = fs::file_size(output.Target(), ignored);
     std::printf("%s: %lld frames, %.2f s of show from %.3f s, %.1f MB, captured in %.1f s (%.2f frames/s)%s\n",
-                options.out.c_str(), static_cast<long long>(writer.Frames()),
+                target.c_str(), static_cast<long long>(writer.Frames()),
                 writer.Frames() / static_cast<double>(options.fps), first / static_cast<double>(options.fps),
                 bytes / 1e6, seconds, writer.Frames() / seconds,
                 encodeFailed ? ", cut short by an error" : stopRequested ? ", stopped early" : "");

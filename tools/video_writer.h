@@ -23,10 +23,19 @@ public:
     VideoWriter(const VideoWriter&) = delete;
     VideoWriter& operator=(const VideoWriter&) = delete;
 
-    // Creates `path`; `container` is "mp4" or "matroska". False, with `error` set to one
-    // line, when the file or an encoder cannot be opened.
+    // Creates `path`; `container` is "mp4", "matroska" or, for a part, "mov". `note` goes
+    // into the file's comment; `partSound` keeps the sound exactly as the mixer made it (a
+    // part's, for the join to encode once). False, with `error` set to one line, when the
+    // file or an encoder cannot be opened.
     bool Open(const std::string& path, const std::string& container, int width, int height,
-              int fps, int crf, std::string& error);
+              int fps, int crf, std::string& error, const std::string& note = "",
+              bool partSound = false);
+    // Creates `path` to hold parts joined: their pictures copied as they are (described as
+    // in `firstPart`), their sound encoded once, as Open's. Then AppendPart for each, in
+    // order, and Close.
+    bool OpenJoin(const std::string& path, const std::string& container,
+                  const std::string& firstPart, int fps, std::string& error);
+    bool AppendPart(const std::string& part, std::string& error);
     // One picture and the sound that plays during it.
     bool AddFrame(const uint8_t* rgba, const int16_t* samples, int sampleFrames,
                   std::string& error);
@@ -37,3 +46,7 @@ public:
 private:
     VideoWriterState* state_;
 };
+
+// A file's comment (what Open's `note` wrote) and its pictures' count; empty when it cannot
+// be read as a video file.
+std::string ReadFileNote(const std::string& path, int64_t& frames);

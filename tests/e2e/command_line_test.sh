@@ -75,7 +75,8 @@ expect_run 0 any "$capture" "${short[@]}" -- -dash.mp4
 [ -f ./-dash.mp4 ] || fail "'--' did not end the options"
 expect_run 2 "one line" "$capture" -x.mp4 "${short[@]}"
 for bad in "--from 300" "--from 1:60" "--to 50 --from 60" "--fps 0" "--crf 52" "--from" "--at 5" \
-           "--size 1025x768"; do
+           "--size 1025x768" "--part 3/2" "--part 0/2" "--part 2" "--join 0" "--part 1/2 --join 2" \
+           "--render-only --part 1/2"; do
     read -ra words <<< "$bad"
     expect_run 2 "one line" "$capture" new.mp4 "${words[@]}"
 done

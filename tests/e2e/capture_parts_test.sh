@@ -5,6 +5,7 @@
 # frames on both sides of the seam against the frame renderer's as close as the whole
 # capture's (within 1 dB), and the sound decoding to the same samples. A part that is there
 # is left as it is; a missing or mismatched part is refused in one line, and nothing written.
+# The same parts run by GNU parallel (scripts/capture-parallel.sh) on three job slots.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/video.sh"
@@ -51,6 +52,14 @@ for frame in 19 20; do
             || fail "the joined frame $frame is further from the picture than the whole capture's"
     fi
 done
+
+# The same range in four parts run by GNU parallel on three job slots, then joined.
+CAPTURE_SHOW=$capture "$(dirname "$0")/../../scripts/capture-parallel.sh" par.mp4 --parts 4 "${range[@]}" -- -j3 \
+    > parallel.txt 2> parallel.err || fail "capture-parallel.sh failed: $(tail -c 300 parallel.err)"
+judge_video par.mp4 20
+{ [ "$(frame_times par.mp4)" = "$(frame_times whole.mp4)" ] && [ "$(sound_md5 par.mp4)" = "$(sound_md5 whole.mp4)" ]; } \
+    || fail "the capture by GNU parallel has other times or sound than the whole capture"
+echo "by GNU parallel, four parts on three slots: the whole capture's frame times and sound"
 
 # refused LINE-PATTERN ARGS...: status 1, one line that matches, no OUT written.
 refused() {

@@ -17,7 +17,10 @@ cd "$E2E_TMP/run"
 # Luma per frame, in the video's range (16 is black), and the sound as it was captured.
 ffmpeg -v error -i fade.mp4 -vf "signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=luma.txt" \
     -f null - || fail "cannot measure the picture"
-sed -n 's/^lavfi.signalstats.YAVG=//p' luma.txt > picture.txt
-ffmpeg -v error -i fade.mp4 -f s16le -ac 2 -ar 44100 sound.raw || fail "cannot decode the sound"
+# The first frame is left out of both: its sound's first 21 ms are the AAC encoder's start-up
+# (the file has no edit list to hide it), which would lower the level the fade is measured from.
+sed -n 's/^lavfi.signalstats.YAVG=//p' luma.txt | tail -n +2 > picture.txt
+ffmpeg -v error -i fade.mp4 -f s16le -ac 2 -ar 44100 all.raw || fail "cannot decode the sound"
+tail -c +$((1470 * 4 + 1)) all.raw > sound.raw
 "$E2E_JUDGE" fade-together picture.txt sound.raw || fail "picture and sound do not fade out together"
 echo "capture fade test passed"

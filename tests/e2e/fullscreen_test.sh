@@ -29,8 +29,12 @@ for edge in 4x1080+240+0 4x1080+1676+0 1440x4+240+0 1440x4+240+1076; do
 done
 echo "the 1440x1080 picture at the centre of the 1920x1080 desktop, the pillars black"
 
+# The show ends once the frame it is drawing is done, and a frame of this picture takes twice
+# the default's: two seconds as for a window, and three frames at the rate the title reports.
+fps=$(window_title | awk '{ print $NF }')
+holds "$fps > 0.1" || fps=0.1
+ends_within=$(decimal "2 + 3 / $fps + 0.5" 0)
+if [ "$BUILD" = windows ]; then ends_within=$((ends_within + 18)); fi  # Wine takes longer to end a program
 focus_show
-ends_within=2
-if [ "$BUILD" = windows ]; then ends_within=20; fi  # Wine takes longer to end a program
-escape_ends_show "$ends_within" "after Escape"
+escape_ends_show "$ends_within" "after Escape (within $ends_within s at $fps frames a second)"
 echo "fullscreen test passed"

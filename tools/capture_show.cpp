@@ -294,6 +294,7 @@ int main(int argc, char** argv) {
     }
     if (options.join) return Join(options, output, first, end);
     std::string note;
+    bool lead = false;  // a frame before the first to draw, not keep
     if (options.part) {
         const auto range = PartRange(end - first, static_cast<uint64_t>(KeyFrameInterval(options.fps)),
                                      options.part, options.parts);
@@ -303,6 +304,7 @@ int main(int argc, char** argv) {
             return refusedStatus;
         }
         end = first + range->end;
+        lead = range->first > 0;
         first += range->first;
         note = PartNote(options, first, end, options.part, options.parts);
         std::string why;
@@ -345,6 +347,16 @@ int main(int argc, char** argv) {
         }
     });
 
+    if (lead) {
+        // A part after the first comes to its first frame as the whole capture does: the
+        // frame before it drawn and its sound mixed, so that the mixer holds the volume that
+        // frame set (the fade's) rather than ramping to the first frame's from full.
+        const double time = ReplayFrameTime(replay, first - 1);
+        DrawReplayed(replay, time);
+        std::vector<int16_t> sound(2 * static_cast<size_t>(OutputSampleAt(ReplayFrameTime(replay, first)) -
+                                                           OutputSampleAt(time)));
+        SoundtrackMix(sound.data(), static_cast<uint32_t>(sound.size() / 2));
+    }
     ReadBack readBack(tool);
     const uint64_t total = end - first;
     const auto started = Clock::now();

@@ -43,3 +43,13 @@ judge_video() {
     fi
     echo "$file: $runs frames, $want, a key frame every $gop, no more than two B-frames in a row${sound:+, no sound}$([[ $file == *.mp4 ]] && echo ", the index first, no edit list")"
 }
+
+# frame_times FILE: every picture's time, in order, on a line. (A frame's side data, such as
+# the encoder's note at a part's start, adds fields after it.)
+frame_times() { ffprobe -v error -select_streams v -show_entries frame=pts_time -of csv=p=0 "$1" | cut -d, -f1 | grep . | paste -sd' '; }
+# sound_md5 FILE: the digest of the file's sound as it decodes.
+sound_md5() { ffmpeg -v error -i "$1" -map 0:a -f md5 -; }
+# same_as_whole FILE WHOLE: FILE has WHOLE's frame times and sound, decoded sample for sample.
+same_as_whole() {
+    [ "$(frame_times "$1")" = "$(frame_times "$2")" ] && [ "$(sound_md5 "$1")" = "$(sound_md5 "$2")" ]
+}

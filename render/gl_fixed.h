@@ -4,7 +4,9 @@
 // written with; on OpenGL ES 3 they are our own small pipeline (render/gles/): matrix
 // stacks, lights, materials, texture generation and immediate mode gathered into buffers,
 // drawn through one generated shader. Everything else the scenes call directly: framebuffers,
-// buffers, blending, depth, uniforms and texture binding are the same on both.
+// buffers, blending, depth and uniforms are the same on both. Where gl::X exists, nothing
+// outside render/desktop and render/gles calls glX itself: in the ES build it does not
+// compile (render/gles/gl_api.h).
 #pragma once
 
 #include "render/gl.h"
@@ -17,6 +19,7 @@ void Disable(GLenum cap);
 void PushAttrib(GLbitfield mask);
 void PopAttrib();
 void ActiveTexture(GLenum unit);
+void BindTexture(GLenum target, GLuint texture);
 void DrawBuffer(GLenum buffer);
 
 // Programs: a program in use draws instead of the fixed pipeline, reading the pipeline's
@@ -47,10 +50,15 @@ void TexCoord2f(GLfloat s, GLfloat t);
 void TexCoord2d(GLdouble s, GLdouble t);
 void Normal3fv(const GLfloat* n);
 void Color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
-// Many small Begin/End blocks between these share every state but the modelview and the
-// colour (the galaxy's particles): ES draws them together at EndBatch; desktop draws each.
+// ES gathers the vertices of consecutive Begin/End blocks in one state and draws them
+// together when anything else comes (a state change, any other GL call); desktop draws each
+// block at its End. Many small blocks between BeginBatch and EndBatch may differ in their
+// modelview and colour too (the galaxy's particles): ES draws them together at EndBatch.
 void BeginBatch();
 void EndBatch();
+// Draws what ES holds back, before the picture is shown (or read by a way other than a GL
+// call, which draws it itself); nothing on desktop.
+void DrawPending();
 
 // Lights, material, fog, the texture environment and texture-coordinate generation.
 void Lightfv(GLenum light, GLenum name, const GLfloat* values);

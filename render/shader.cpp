@@ -25,9 +25,9 @@ bool ObjectSucceeded(GLuint object) {
     return status == GL_TRUE;
 }
 
-GLuint CompileShader(GLenum kind, const char* source) {
+GLuint CompileShader(GLenum kind, const char* defines, const char* source) {
     const GLuint shader = glCreateShader(kind);
-    const std::string text = std::string(ShaderPreamble(kind)) + source;
+    const std::string text = std::string(ShaderPreamble(kind)) + defines + source;
     const char* const texts[1] = {text.c_str()};
     glShaderSource(shader, 1, texts, nullptr);
     glCompileShader(shader);
@@ -41,10 +41,11 @@ const char* ShaderPreamble(GLenum stage) {
     return stage == GL_VERTEX_SHADER ? vertexPreamble : fragmentPreamble;
 }
 
-ShaderProgram BuildProgram(const char* vertexSource, const char* fragmentSource) {
+ShaderProgram BuildProgram(const char* vertexSource, const char* fragmentSource,
+                           const char* defines) {
     ShaderProgram built;
-    built.vertexShader = CompileShader(GL_VERTEX_SHADER, vertexSource);
-    built.fragmentShader = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    built.vertexShader = CompileShader(GL_VERTEX_SHADER, defines, vertexSource);
+    built.fragmentShader = CompileShader(GL_FRAGMENT_SHADER, defines, fragmentSource);
     built.program = glCreateProgram();
     glAttachShader(built.program, built.vertexShader);
     glAttachShader(built.program, built.fragmentShader);

@@ -15,10 +15,12 @@ struct ShaderProgram {
 // (render/desktop, render/gles): it maps the sources' ff_ names to what that API has.
 const char* ShaderPreamble(GLenum stage);
 
-// Compiles both sources into new shader objects and links them into a new program.
+// Compiles both sources into new shader objects, each after its stage's preamble and then
+// `defines` (#define lines that specialise a source), and links them into a new program.
 // A failed compile or link is written to stderr for whoever runs the show; the program
 // is returned regardless, and passes that use it draw nothing useful.
-ShaderProgram BuildProgram(const char* vertexSource, const char* fragmentSource);
+ShaderProgram BuildProgram(const char* vertexSource, const char* fragmentSource,
+                           const char* defines = "");
 
 // Fetches the info log of a shader or program object (at most 10000 bytes). When that
 // object failed to compile or link, the log goes to stderr; otherwise it goes nowhere.

@@ -19,7 +19,7 @@ constexpr GLenum cubeFaceTargets[6] = {
 // Replaces the six faces, given in the order of cubeFaceTargets, of the one cube map.
 void LoadCubeFaces(const uint8_t* const faces[6], int size, GLint internalFormat) {
     if (sharedCubeMap == 0) glGenTextures(1, &sharedCubeMap);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, sharedCubeMap);
+    gl::BindTexture(GL_TEXTURE_CUBE_MAP, sharedCubeMap);
     gl::TexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     gl::TexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameterf(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -102,7 +102,7 @@ void DrawSkybox() {
     gl::Disable(GL_LIGHTING);
     gl::Disable(GL_CULL_FACE);
     for (int slot = 0; slot < 6; ++slot) {
-        glBindTexture(GL_TEXTURE_2D, skyboxFaces[slot]);
+        gl::BindTexture(GL_TEXTURE_2D, skyboxFaces[slot]);
         gl::Begin(GL_QUADS);
         for (const SkyCorner& c : skyboxCorners[slot]) {
             gl::TexCoord2f(c.s, c.t);

@@ -16,7 +16,7 @@ namespace {
 void AttachColourTexture(GLuint texture, GLenum attachment, GLenum sourceType, GLint wrap) {
     const int width = pictureSize.width;
     const int height = pictureSize.height;
-    glBindTexture(GL_TEXTURE_2D, texture);
+    gl::BindTexture(GL_TEXTURE_2D, texture);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, sourceType, nullptr);
     gl::TexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 0);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -63,7 +63,7 @@ GLuint CreateTexture(const ImageAsset& image, TexturePreset preset, GLint intern
                      GLenum sourceFormat) {
     GLuint name = 0;
     glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    gl::BindTexture(GL_TEXTURE_2D, name);
     preset();
     gl::TexImage2D(GL_TEXTURE_2D, 0, internalFormat, image.width, image.height, 0, sourceFormat,
                  GL_UNSIGNED_BYTE, image.pixels);

@@ -6,6 +6,7 @@
 
 #include "host/command_line.h"
 #include "host/demo_host.h"
+#include "render/gl_fixed.h"
 #include "render/picture.h"
 #include "render/targets.h"
 #include "show/description.h"
@@ -56,6 +57,7 @@ void StartThenSeek() {
 // Before every swap: the picture drawn apart, shown in the window at its place; and once a
 // window of the picture's size is made another size, the picture drawn apart from then on.
 void ShowInWindow() {
+    gl::DrawPending();  // what the OpenGL ES layer still holds belongs to this picture
     int width = 0, height = 0;
     DemoDrawableSize(width, height);
     if (outputFramebuffer == 0) {

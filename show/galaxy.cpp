@@ -65,7 +65,7 @@ void DrawRing() {
     gl::Scalef(0.5f, 0.5f, 1.0f);
     gl::MatrixMode(GL_MODELVIEW);
     gl::Enable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, ringTexture);
+    gl::BindTexture(GL_TEXTURE_2D, ringTexture);
     gl::Color4f(1.0f, 0.5f, 0.5f, 1.0f);
     // Both faces take the colour as ambient and diffuse, and keep it after tracking ends:
     // the centre mesh is lit with it too.
@@ -86,7 +86,7 @@ void DrawParticleDisc() {
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_LIGHTING);
     gl::Enable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, spriteTexture);
+    gl::BindTexture(GL_TEXTURE_2D, spriteTexture);
     DrawGalaxyParticles();
 }
 
@@ -214,7 +214,7 @@ void DrawGalaxyScene(double m, float g) {
 void CompositeGalaxy(double m, float g) {
     BindOutputFramebuffer();
     gl::Enable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, galaxyTarget.colourTexture);
+    gl::BindTexture(GL_TEXTURE_2D, galaxyTarget.colourTexture);
     gl::UseProgram(glowProgram.program);
     glUniform1f(glowBrightness, GalaxyBrightness(g));
     glUniform1f(glowShtime, static_cast<float>(m * 0.001));  // the main sequence's seconds

@@ -77,7 +77,7 @@ void DrawBackgroundLayer(const SkyAngles& angles) {
     glDepthMask(GL_TRUE);
     gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
     gl::DrawBuffer(GL_COLOR_ATTACHMENT1);
-    glBindTexture(GL_TEXTURE_2D, tubeTexture);  // unit 0, where litProgram's "tex" reads
+    gl::BindTexture(GL_TEXTURE_2D, tubeTexture);  // unit 0, where litProgram's "tex" reads
 }
 
 // Eight copies of the tube 40 units apart, creeping towards the camera and each turning
@@ -136,7 +136,7 @@ void DrawWhitePhase(float t, const SkyAngles& angles) {
     gl::LoadIdentity();
     RotateBy(angles);
     gl::Enable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, meshTexture);
+    gl::BindTexture(GL_TEXTURE_2D, meshTexture);
     gl::Enable(GL_LIGHTING);
     gl::Enable(GL_COLOR_MATERIAL);
     // Colour tracking makes this the material's ambient and diffuse.
@@ -155,7 +155,7 @@ void DrawWhitePhase(float t, const SkyAngles& angles) {
 
     // The caption, lit like the big mesh (lighting is still on), in its projection.
     gl::Enable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, glyphAtlasTexture);
+    gl::BindTexture(GL_TEXTURE_2D, glyphAtlasTexture);
     gl::Disable(GL_DEPTH_TEST);
     gl::LoadIdentity();
     gl::Translatef(-3.4f, 3.0f, -10.0f);
@@ -222,10 +222,10 @@ void CompositeMainLayers(float t) {
     BindOutputFramebuffer();
     SetScreenOrtho();
     gl::ActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, mainTarget.colourTexture);
+    gl::BindTexture(GL_TEXTURE_2D, mainTarget.colourTexture);
     glUniform1i(glowBgTexBg, 1);
     gl::ActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, mainTarget.colourTexture1);
+    gl::BindTexture(GL_TEXTURE_2D, mainTarget.colourTexture1);
     glUniform1i(glowBgTex0, 0);
     gl::Enable(GL_TEXTURE_2D);
     gl::Disable(GL_DEPTH_TEST);

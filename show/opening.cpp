@@ -80,7 +80,7 @@ void RenderOpening(float t, double x) {
     gl::Translatef(-0.5f * h, -h, 0.0f);
     gl::Rotatef(45.0f * h, -1.0f, 0.0f, 0.0f);
     gl::Color4f(1.0f, 1.0f, 1.0f, f);
-    glBindTexture(GL_TEXTURE_2D, screenTexture);
+    gl::BindTexture(GL_TEXTURE_2D, screenTexture);
     if (t < 3000.0f) {
         const auto w = static_cast<float>(0.0005 * t);
         gl::Color4f(w, w, w, w);
@@ -93,7 +93,7 @@ void RenderOpening(float t, double x) {
     gl::Enable(GL_TEXTURE_2D);
     glDepthMask(GL_TRUE);
     gl::Enable(GL_DEPTH_TEST);
-    glBindTexture(GL_TEXTURE_2D, columnTexture);
+    gl::BindTexture(GL_TEXTURE_2D, columnTexture);
     gl::Disable(GL_FOG);
     gl::Enable(GL_LIGHTING);
     gl::LoadIdentity();
@@ -177,20 +177,20 @@ void DrawCounterStrip(int n) {
     // The first k of the bar's 11 cells; the full bar ends at x = -0.276.
     const auto u = static_cast<float>(k * (1.0 / 11.0));
     const auto r = static_cast<float>(k * 0.034517046 * 0.8 - 0.58);
-    glBindTexture(GL_TEXTURE_2D, barTexture);
+    gl::BindTexture(GL_TEXTURE_2D, barTexture);
     TexturedQuad({{0, 0, -0.58f, 0.335f}, {u, 0, r, 0.335f}, {u, 1, r, 0.2887037f},
                   {0, 1, -0.58f, 0.2887037f}});
 }
 
 void DrawOverlayA() {
-    glBindTexture(GL_TEXTURE_2D, overlayATexture);
+    gl::BindTexture(GL_TEXTURE_2D, overlayATexture);
     TexturedQuad({{0, 0, -1.09f, 0.1f}, {1, 0, 1.019375f, 0.1f}, {1, 1, 1.019375f, -0.5825f},
                   {0, 1, -1.09f, -0.5825f}});
 }
 
 void DrawOverlayB(double t) {
     if (t < overlaysStartMs) return;
-    glBindTexture(GL_TEXTURE_2D, overlayBTexture);
+    gl::BindTexture(GL_TEXTURE_2D, overlayBTexture);
     const float a = std::clamp(static_cast<float>(1.0 - (t - 10000.0) * 0.0004), 0.0f, 1.0f);
     gl::Color4f(1.0f, 1.0f, 1.0f, a);
     TexturedQuad({{0, 0, -1.1f, 0.58f}, {1, 0, 1.3117188f, 0.58f},

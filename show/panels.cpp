@@ -60,7 +60,7 @@ void DrawPanel(int panel, double x) {
     const std::optional<float> alpha = PanelAlpha(x);
     if (!alpha) return;
     const ImagePanel& p = panels[panel];
-    glBindTexture(GL_TEXTURE_2D, panelTextures[panel]);
+    gl::BindTexture(GL_TEXTURE_2D, panelTextures[panel]);
     gl::PushMatrix();
     gl::Translatef(p.x, p.y, 0.0f);
     gl::Scalef(0.5f, 0.375f, 1.0f);

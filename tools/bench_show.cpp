@@ -20,6 +20,7 @@
 #include "host/command_line.h"
 #include "host/demo_host.h"
 #include "render/gl.h"
+#include "render/gl_fixed.h"
 #include "render/targets.h"
 #include "show/description.h"
 #include "show/galaxy.h"
@@ -122,16 +123,16 @@ void GalaxyBare(double g, Sample& sample) {
     sample.layers = FinishTimed(start);
 
     glBindFramebuffer(GL_FRAMEBUFFER, galaxyTarget.framebuffer);
-    glEnable(GL_BLEND);
+    gl::Enable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_TEXTURE_2D);
+    gl::Enable(GL_TEXTURE_2D);
     start = StartTimed();
     RotateGalaxyParticles(m * -0.000025);
     DrawGalaxyParticles();
     sample.particlesCpu = MsSince(start);
     glFinish();
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_TEXTURE_2D);
 
     start = StartTimed();
     CompositeGalaxy(m, static_cast<float>(g));

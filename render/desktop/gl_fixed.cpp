@@ -11,6 +11,7 @@ void Disable(GLenum cap) { glDisable(cap); }
 void PushAttrib(GLbitfield mask) { glPushAttrib(mask); }
 void PopAttrib() { glPopAttrib(); }
 void ActiveTexture(GLenum unit) { glActiveTexture(unit); }
+void BindTexture(GLenum target, GLuint texture) { glBindTexture(target, texture); }
 void DrawBuffer(GLenum buffer) { glDrawBuffer(buffer); }
 
 void UseProgram(GLuint program) { glUseProgram(program); }
@@ -43,6 +44,7 @@ void Normal3fv(const GLfloat* n) { glNormal3fv(n); }
 void Color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { glColor4f(r, g, b, a); }
 void BeginBatch() {}
 void EndBatch() {}
+void DrawPending() {}
 
 void Lightfv(GLenum light, GLenum name, const GLfloat* values) { glLightfv(light, name, values); }
 void LightModelfv(GLenum name, const GLfloat* values) { glLightModelfv(name, values); }

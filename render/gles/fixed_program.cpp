@@ -1,105 +1,90 @@
 // The fixed pipeline's programs: one GLSL ES text, specialised by #define for each
-// combination that the show sets, compiled once and kept for the life of the process.
+// combination that the show sets, built as every program is (render/shader.cpp, after the
+// preamble that names the state ff_…) and kept for the life of the process.
+#define TOLLENVARINE_GL_LAYER
 #include "render/gles/fixed_program.h"
 
-#include <cstdio>
 #include <map>
 #include <string>
+
+#include "render/shader.h"
 
 namespace {
 
 // Per vertex: the eye-space position, normal and colour, the generated and transformed
 // texture coordinate and the fog coordinate (the eye-space distance along z).
 constexpr const char* vertexStage = R"(
-uniform mat4 modelView;
-uniform mat4 projection;
-uniform mat3 normalMatrix;
-uniform mat4 textureMatrix;
-in vec4 vertex;
-in vec3 normal;
-in vec4 texCoord;
-in vec4 color;
 out vec4 frontColor;
 out vec4 coordinate;
 out float fogCoordinate;
-#if LIGHTS > 0
-struct Light {
-    vec4 ambient;
-    vec4 diffuse;
-    vec4 specular;
-    vec4 position;        // in eye space, as the modelview was when it was set
-    vec3 spotDirection;   // likewise
-    float spotExponent;
-    float spotCutoff;     // degrees; 180 is no spot
-    vec3 attenuation;     // constant, linear, quadratic
-};
-uniform Light lights[LIGHTS];
-uniform vec4 sceneAmbient;
-uniform vec4 materialEmission;
-uniform vec4 materialAmbient;
-uniform vec4 materialDiffuse;
-uniform vec4 materialSpecular;
-uniform float materialShininess;
+
+#if LIGHTING
+// One light's share at the eye-space point `eye` with normal `n`, for the material's
+// components as tracking leaves them. Position and spot direction are in eye space, as the
+// modelview was when they were set.
+vec4 Lit(ff_LightSourceParameters light, vec3 n, vec4 eye, vec4 ambient, vec4 diffuse,
+         vec4 specular) {
+    vec3 toLight;
+    float attenuation = 1.0;
+    if (light.position.w == 0.0) {
+        toLight = normalize(light.position.xyz);
+    } else {
+        vec3 d = light.position.xyz / light.position.w - eye.xyz / eye.w;
+        float distance = length(d);
+        toLight = d / distance;
+        attenuation = 1.0 / (light.constantAttenuation + light.linearAttenuation * distance +
+                             light.quadraticAttenuation * distance * distance);
+        if (light.spotCutoff != 180.0) {  // degrees; 180 is no spot
+            float cosine = dot(-toLight, normalize(light.spotDirection));
+            attenuation *= cosine >= cos(radians(light.spotCutoff))
+                               ? pow(max(cosine, 0.0), light.spotExponent) : 0.0;
+        }
+    }
+    float lambert = max(dot(n, toLight), 0.0);
+    vec4 term = ambient * light.ambient + lambert * diffuse * light.diffuse;
+    if (lambert > 0.0) {
+        // The viewer at infinity along +z, as the light model has it by default.
+        vec3 halfway = normalize(toLight + vec3(0.0, 0.0, 1.0));
+        term += pow(max(dot(n, halfway), 0.0), ff_FrontMaterial.shininess) * specular *
+                light.specular;
+    }
+    return attenuation * term;
+}
 #endif
 
 void main() {
-    vec4 eye = modelView * vertex;
-    gl_Position = projection * eye;
-    vec3 n = normalMatrix * normal;
+    vec4 eye = ff_ModelViewMatrix * ff_Vertex;
+    gl_Position = ff_ProjectionMatrix * eye;
+    vec3 n = ff_NormalMatrix * ff_Normal;
 #if NORMALIZE
     n = normalize(n);
 #endif
-#if LIGHTS > 0
-    vec4 ambient = materialAmbient;
-    vec4 diffuse = materialDiffuse;
-    vec4 specular = materialSpecular;
-    vec4 emission = materialEmission;
+#if LIGHTING
+    vec4 ambient = ff_FrontMaterial.ambient;
+    vec4 diffuse = ff_FrontMaterial.diffuse;
+    vec4 specular = ff_FrontMaterial.specular;
+    vec4 emission = ff_FrontMaterial.emission;
 #if TRACK_AMBIENT
-    ambient = color;
+    ambient = ff_Color;
 #endif
 #if TRACK_DIFFUSE
-    diffuse = color;
+    diffuse = ff_Color;
 #endif
 #if TRACK_SPECULAR
-    specular = color;
+    specular = ff_Color;
 #endif
 #if TRACK_EMISSION
-    emission = color;
+    emission = ff_Color;
 #endif
-    vec4 lit = emission + ambient * sceneAmbient;
-    for (int i = 0; i < LIGHTS; i++) {
-        vec3 toLight;
-        float attenuation = 1.0;
-        if (lights[i].position.w == 0.0) {
-            toLight = normalize(lights[i].position.xyz);
-        } else {
-            vec3 d = lights[i].position.xyz / lights[i].position.w - eye.xyz / eye.w;
-            float distance = length(d);
-            toLight = d / distance;
-            vec3 k = lights[i].attenuation;
-            attenuation = 1.0 / (k.x + k.y * distance + k.z * distance * distance);
-            if (lights[i].spotCutoff != 180.0) {
-                float cosine = dot(-toLight, normalize(lights[i].spotDirection));
-                attenuation *= cosine >= cos(radians(lights[i].spotCutoff))
-                                   ? pow(max(cosine, 0.0), lights[i].spotExponent) : 0.0;
-            }
-        }
-        float lambert = max(dot(n, toLight), 0.0);
-        vec4 term = ambient * lights[i].ambient + lambert * diffuse * lights[i].diffuse;
-        if (lambert > 0.0) {
-            // The viewer at infinity along +z, as the light model has it by default.
-            vec3 halfway = normalize(toLight + vec3(0.0, 0.0, 1.0));
-            term += pow(max(dot(n, halfway), 0.0), materialShininess) * specular *
-                    lights[i].specular;
-        }
-        lit += attenuation * term;
-    }
+    vec4 lit = emission + ambient * ff_LightModel.ambient;
+    // Each light that is on, by its own number: a program reads those lights alone.
+    LIT_BY_EACH_LIGHT
     frontColor = vec4(clamp(lit.rgb, 0.0, 1.0), clamp(diffuse.a, 0.0, 1.0));
 #else
     // Vertex colours are clamped before they are interpolated: a colour above 1 is 1.
-    frontColor = clamp(color, 0.0, 1.0);
+    frontColor = clamp(ff_Color, 0.0, 1.0);
 #endif
-    vec4 t = texCoord;
+    vec4 t = ff_MultiTexCoord0;
 #if REFLECT_S || REFLECT_T || REFLECT_R
     vec3 u = normalize(eye.xyz);
     vec3 r = u - 2.0 * n * dot(n, u);
@@ -113,37 +98,30 @@ void main() {
     t.p = r.z;
 #endif
 #endif
-    coordinate = textureMatrix * t;
+    coordinate = ff_TextureMatrix0 * t;
     fogCoordinate = abs(eye.z);
 }
 )";
 
+// To every draw buffer, as the fixed pipeline writes (ff_FragColor, see gl::DrawBuffer).
+// The sampler reads unit 0, a sampler's value until it is set otherwise.
 constexpr const char* fragmentStage = R"(
 in vec4 frontColor;
 in vec4 coordinate;
 in float fogCoordinate;
-// To every draw buffer, as the fixed pipeline writes (see gl::DrawBuffer).
-layout(location = 0) out vec4 fragColor0;
-layout(location = 1) out vec4 fragColor1;
 #if TEXTURE_2D
-uniform sampler2D unit0;
+uniform sampler2D ff_Unit0;
 #elif TEXTURE_CUBE
-uniform samplerCube unit0;
-#endif
-#if FOG
-uniform vec4 fogColor;
-uniform float fogDensity;
-uniform float fogStart;
-uniform float fogEnd;
+uniform samplerCube ff_Unit0;
 #endif
 
 void main() {
     vec4 c = frontColor;
 #if TEXTURE_2D || TEXTURE_CUBE
 #if TEXTURE_2D
-    vec4 texel = texture(unit0, coordinate.st / coordinate.q);
+    vec4 texel = texture(ff_Unit0, coordinate.st / coordinate.q);
 #else
-    vec4 texel = texture(unit0, coordinate.stp);
+    vec4 texel = texture(ff_Unit0, coordinate.stp);
 #endif
 #if REPLACE
     c = texel;
@@ -152,17 +130,16 @@ void main() {
 #endif
 #endif
 #if FOG == 1
-    float f = (fogEnd - fogCoordinate) / (fogEnd - fogStart);
+    float f = (ff_Fog.end - fogCoordinate) / (ff_Fog.end - ff_Fog.start);
 #elif FOG == 2
-    float f = exp(-fogDensity * fogCoordinate);
+    float f = exp(-ff_Fog.density * fogCoordinate);
 #elif FOG == 3
-    float f = exp(-pow(fogDensity * fogCoordinate, 2.0));
+    float f = exp(-pow(ff_Fog.density * fogCoordinate, 2.0));
 #endif
 #if FOG
-    c.rgb = mix(fogColor.rgb, c.rgb, clamp(f, 0.0, 1.0));
+    c.rgb = mix(ff_Fog.color.rgb, c.rgb, clamp(f, 0.0, 1.0));
 #endif
-    fragColor0 = c;
-    fragColor1 = c;
+    ff_FragColor = c;
 }
 )";
 
@@ -170,15 +147,21 @@ std::string Defines(const FixedKey& key) {
     const auto flag = [](const char* name, bool on) {
         return std::string("#define ") + name + (on ? " 1\n" : " 0\n");
     };
-    const bool tracking = key.lighting && key.colorMaterial;
-    const bool both = key.track == FixedTrack::AmbientAndDiffuse;
-    std::string text = "#version 300 es\nprecision highp float;\n";
-    text += "#define LIGHTS " + std::to_string(key.lighting ? key.lightCount : 0) + "\n";
+    std::string text;
+    text += flag("LIGHTING", key.lighting);
+    text += "#define LIT_BY_EACH_LIGHT";
+    for (int i = 0; i < maxFixedLights; ++i) {
+        if (key.lights & (1 << i)) {
+            text += " lit += Lit(ff_LightSource[" + std::to_string(i) +
+                    "], n, eye, ambient, diffuse, specular);";
+        }
+    }
+    text += "\n";
     text += flag("NORMALIZE", key.normalize);
-    text += flag("TRACK_AMBIENT", tracking && (both || key.track == FixedTrack::Ambient));
-    text += flag("TRACK_DIFFUSE", tracking && (both || key.track == FixedTrack::Diffuse));
-    text += flag("TRACK_SPECULAR", tracking && key.track == FixedTrack::Specular);
-    text += flag("TRACK_EMISSION", tracking && key.track == FixedTrack::Emission);
+    text += flag("TRACK_AMBIENT", key.tracked & trackedAmbient);
+    text += flag("TRACK_DIFFUSE", key.tracked & trackedDiffuse);
+    text += flag("TRACK_SPECULAR", key.tracked & trackedSpecular);
+    text += flag("TRACK_EMISSION", key.tracked & trackedEmission);
     text += flag("TEXTURE_2D", key.texturing == FixedTexturing::Texture2D);
     text += flag("TEXTURE_CUBE", key.texturing == FixedTexturing::CubeMap);
     text += flag("REPLACE", key.environment == FixedEnvironment::Replace);
@@ -189,86 +172,23 @@ std::string Defines(const FixedKey& key) {
     return text;
 }
 
-GLuint Compile(GLenum stage, const std::string& text) {
-    const GLuint shader = glCreateShader(stage);
-    const char* const source = text.c_str();
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled) {
-        char log[4096] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "fixed-function layer: a generated shader failed to compile:\n%s\n",
-                     log);
-    }
-    return shader;
-}
-
-FixedProgram Build(const FixedKey& key) {
-    const std::string defines = Defines(key);
-    FixedProgram built;
-    built.program = glCreateProgram();
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, defines + vertexStage);
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, defines + fragmentStage);
-    glAttachShader(built.program, vertex);
-    glAttachShader(built.program, fragment);
-    glBindAttribLocation(built.program, attributeVertex, "vertex");
-    glBindAttribLocation(built.program, attributeNormal, "normal");
-    glBindAttribLocation(built.program, attributeTexCoord, "texCoord");
-    glBindAttribLocation(built.program, attributeColor, "color");
-    glLinkProgram(built.program);
-    glDeleteShader(vertex);  // freed with the program
-    glDeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(built.program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[4096] = {};
-        glGetProgramInfoLog(built.program, sizeof log, nullptr, log);
-        std::fprintf(stderr, "fixed-function layer: a generated program failed to link:\n%s\n",
-                     log);
-    }
-    const auto at = [&](const std::string& name) {
-        return glGetUniformLocation(built.program, name.c_str());
-    };
-    built.modelView = at("modelView");
-    built.projection = at("projection");
-    built.normalMatrix = at("normalMatrix");
-    built.textureMatrix = at("textureMatrix");
-    built.sceneAmbient = at("sceneAmbient");
-    built.materialEmission = at("materialEmission");
-    built.materialAmbient = at("materialAmbient");
-    built.materialDiffuse = at("materialDiffuse");
-    built.materialSpecular = at("materialSpecular");
-    built.materialShininess = at("materialShininess");
-    for (int i = 0; i < maxFixedLights; ++i) {
-        const std::string light = "lights[" + std::to_string(i) + "].";
-        FixedProgram::LightSlots& slots = built.lights[i];
-        slots.ambient = at(light + "ambient");
-        slots.diffuse = at(light + "diffuse");
-        slots.specular = at(light + "specular");
-        slots.position = at(light + "position");
-        slots.spotDirection = at(light + "spotDirection");
-        slots.spotExponent = at(light + "spotExponent");
-        slots.spotCutoff = at(light + "spotCutoff");
-        slots.attenuation = at(light + "attenuation");
-    }
-    built.sampler = at("unit0");
-    built.fogColor = at("fogColor");
-    built.fogDensity = at("fogDensity");
-    built.fogStart = at("fogStart");
-    built.fogEnd = at("fogEnd");
-    // The one texture unit the fixed pipeline reads here is unit 0.
-    glUseProgram(built.program);
-    glUniform1i(built.sampler, 0);
-    return built;
-}
-
 }  // namespace
 
-const FixedProgram& FixedProgramFor(const FixedKey& key) {
-    static std::map<FixedKey, FixedProgram> programs;
+uint8_t TrackedComponents(GLenum mode) {
+    switch (mode) {
+        case GL_AMBIENT: return trackedAmbient;
+        case GL_DIFFUSE: return trackedDiffuse;
+        case GL_SPECULAR: return trackedSpecular;
+        case GL_EMISSION: return trackedEmission;
+        default: return trackedAmbient | trackedDiffuse;  // GL_AMBIENT_AND_DIFFUSE
+    }
+}
+
+GLuint FixedProgramFor(const FixedKey& key) {
+    static std::map<FixedKey, GLuint> programs;
     const auto found = programs.find(key);
     if (found != programs.end()) return found->second;
-    return programs.emplace(key, Build(key)).first->second;
+    const std::string defines = Defines(key);
+    const ShaderProgram built = BuildProgram(vertexStage, fragmentStage, defines.c_str());
+    return programs.emplace(key, built.program).first->second;
 }

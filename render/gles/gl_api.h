@@ -1,6 +1,10 @@
 // OpenGL ES 3.0: its own header, so that a call the API lacks does not compile, and the
 // names of the fixed-function state that ES dropped. The layer in render/gles/ takes them
 // with the desktop values, so that the scenes read the same on both builds.
+// Outside the layer (whose own files define TOLLENVARINE_GL_LAYER first), two rules hold:
+// an entry point the facade covers (gl::Enable for glEnable, …) is poisoned, so that no call
+// can slip past the layer's state; and every other entry point first draws what the layer
+// holds back (gl_calls.h, generated from this header), so that it acts after those draws.
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -73,3 +77,17 @@ using GLdouble = double;
 #define GL_FRAMEBUFFER_FLIP_Y_MESA 0x8BBB
 extern "C" GL_APICALL void GL_APIENTRY glFramebufferParameteri(GLenum target, GLenum name,
                                                              GLint value);
+
+namespace gl {
+// Draws what the layer has gathered and holds back (render/gl_fixed.h).
+void DrawPending();
+}  // namespace gl
+
+#ifndef TOLLENVARINE_GL_LAYER
+#pragma GCC poison glEnable glDisable glActiveTexture glBindTexture glUseProgram glLinkProgram
+#pragma GCC poison glTexImage2D glTexParameteri glTexParameterf glDrawElements glDrawBuffers
+#pragma GCC poison glVertexAttribPointer glEnableVertexAttribArray glDisableVertexAttribArray
+#pragma GCC poison glVertexAttrib3fv glVertexAttrib4fv glBindVertexArray
+#include "gl_calls.h"
+#define glFramebufferParameteri(...) (::gl::DrawPending(), ::glFramebufferParameteri(__VA_ARGS__))
+#endif

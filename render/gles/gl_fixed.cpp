@@ -2,12 +2,18 @@
 // keeps it (matrix stacks, enable bits and their push and pop, eight lights with positions
 // taken through the modelview current when they are set, the material and colour
 // tracking, fog, the texture environment and generation), immediate mode gathered into a
-// buffer and drawn at End, client arrays as vertex attributes. A draw with no program of
-// the show's own in use goes through the generated program for the state of the moment
-// (fixed_program.h); a draw with one gives that program the state its ff_ names read.
+// ring of buffer space and drawn as late as it can be, client arrays as vertex attributes.
+// Every draw goes through one program, the show's own in use or the generated one for the
+// state of the moment (fixed_program.h), given the state its ff_ names read.
+// The layer knows what it has bound (program, vertex arrays, textures, the texture unit,
+// the capabilities) and sets only what changed; it asks the GL nothing in a frame. What it
+// holds back is drawn before anything that could change how it is drawn: every facade call
+// that changes state draws it first, and so does every other GL call (gl_calls.h).
+#define TOLLENVARINE_GL_LAYER
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,7 +37,7 @@ struct Light {
     std::array<float, 3> spotDirection{0, 0, -1};
     float spotExponent = 0.0f;
     float spotCutoff = 180.0f;
-    std::array<float, 3> attenuation{1, 0, 0};
+    std::array<float, 3> attenuation{1, 0, 0};  // constant, linear, quadratic
 };
 
 struct Material {
@@ -58,8 +64,39 @@ struct Vertex {
     float color[4];
 };
 
-struct ArrayPointer {
-    bool enabled = false;
+// What is bound in the GL, as the layer last set it: nothing else sets these (the calls are
+// the facade's alone), so the shadow is the truth. Textures are never deleted.
+struct Bound {
+    GLuint program = 0;
+    GLuint vertexArray = 0;  // 0: the show's client arrays; else the layer's stream
+    int unit = 0;
+    std::array<std::array<GLuint, 2>, textureUnits> textures{};  // 2D, cube map
+    std::array<bool, 3> showArrays{};  // vertex, normal, texture coordinate enabled in array 0
+    // The constant attributes a draw of the show's arrays takes where an array is off, from
+    // the GL's own start (0, 0, 0, 1). A draw from arrays leaves the attributes it read from
+    // them undefined: after one of the layer's own, they are set again.
+    std::array<float, 3> normal{0, 0, 0};
+    std::array<float, 4> texCoord{0, 0, 0, 1};
+    std::array<float, 4> color{0, 0, 0, 1};
+    bool constantsKnown = true;
+};
+
+// The immediate-mode vertices: a ring of buffer space written from its last end on (and
+// orphaned when it wraps, so that no draw still reading it waits), drawn through an array
+// object of its own whose attributes point at the ring's start once and for all.
+struct Ring {
+    GLuint buffer = 0;
+    size_t capacity = 0, next = 0;  // in items
+};
+struct Stream {
+    Ring vertices, indices;
+    GLuint vertexArray = 0;
+};
+
+// Triangles to draw: vertices, and the corners as indices into them.
+struct Shape {
+    std::vector<Vertex> vertices;
+    std::vector<GLuint> indices;
 };
 
 struct FixedState {
@@ -67,7 +104,6 @@ struct FixedState {
     std::vector<Matrix4> modelView{Matrix4{}};
     std::vector<Matrix4> projection{Matrix4{}};
     std::array<std::vector<Matrix4>, textureUnits> texture;
-    int activeUnit = 0;
     GLuint program = 0;  // the show's own in use, or 0 for the fixed pipeline
 
     EnableBits enabled;
@@ -90,17 +126,22 @@ struct FixedState {
     GLenum primitive = 0;
     std::vector<Vertex> vertices;  // of the primitive being given
     bool batching = false;
-    std::vector<Vertex> batch;     // triangles in eye space, drawn at EndBatch
-    GLuint streamBuffer = 0;
+    Shape batch;                   // in eye space, drawn at EndBatch
+    Shape held;                    // what End gathered and has not drawn
 
-    ArrayPointer vertexArray, normalArray, texCoordArray;
+    std::array<bool, 3> showArrays{};       // the client arrays as the show has them
     std::map<GLuint, bool> generateMipmap;  // textures whose uploads build their mipmaps
 
     // Counts every change to what the programs' uniforms hold (matrices, lights, material,
     // fog, enable bits), so that a draw leaves a program's uniforms alone when nothing has
     // changed since they were given: the tunnel draws a thousand strips in one state.
     uint64_t version = 1;
-    std::map<GLuint, uint64_t> uploaded;  // the version each program was last given
+    std::map<GLuint, uint64_t> given;  // the version each program was last given
+    FixedKey key;                      // the generated program's, as of keyVersion
+    uint64_t keyVersion = 0;
+
+    Bound bound;
+    Stream stream;
 
     FixedState() {
         for (auto& stack : texture) stack.assign(1, Matrix4{});
@@ -115,43 +156,88 @@ FixedState& State() {
     return state;
 }
 
+void DrawHeld();
+
+// Before any change to what a draw reads: what is held is drawn as it was given, and the
+// programs' uniforms are out of date.
+void Changing() {
+    DrawHeld();
+    ++State().version;
+}
+
 std::vector<Matrix4>& CurrentStack() {
     FixedState& s = State();
     if (s.matrixMode == GL_PROJECTION) return s.projection;
-    if (s.matrixMode == GL_TEXTURE) return s.texture[s.activeUnit];
+    if (s.matrixMode == GL_TEXTURE) return s.texture[s.bound.unit];
     return s.modelView;
 }
 
 Matrix4& CurrentMatrix() { return CurrentStack().back(); }
 
-void Changed() { ++State().version; }
-
 void MultiplyCurrent(const Matrix4& by) {
+    Changing();
     CurrentMatrix() = CurrentMatrix() * by;
-    Changed();
 }
 
 // The material components that colour tracking follows, set to the current colour.
 void TrackColor() {
     FixedState& s = State();
     if (!s.enabled.colorMaterial) return;
-    Changed();
-    switch (s.colorMaterialMode) {
-        case GL_AMBIENT: s.material.ambient = s.color; break;
-        case GL_DIFFUSE: s.material.diffuse = s.color; break;
-        case GL_SPECULAR: s.material.specular = s.color; break;
-        case GL_EMISSION: s.material.emission = s.color; break;
-        default:
-            s.material.ambient = s.color;
-            s.material.diffuse = s.color;
-            break;
+    Changing();
+    const uint8_t tracked = TrackedComponents(s.colorMaterialMode);
+    if (tracked & trackedAmbient) s.material.ambient = s.color;
+    if (tracked & trackedDiffuse) s.material.diffuse = s.color;
+    if (tracked & trackedSpecular) s.material.specular = s.color;
+    if (tracked & trackedEmission) s.material.emission = s.color;
+}
+
+// --- What is bound ------------------------------------------------------------------------
+
+void BindProgram(GLuint program) {
+    Bound& b = State().bound;
+    if (b.program == program) return;
+    b.program = program;
+    glUseProgram(program);
+}
+
+void BindVertexArray(GLuint vertexArray) {
+    Bound& b = State().bound;
+    if (b.vertexArray == vertexArray) return;
+    b.vertexArray = vertexArray;
+    glBindVertexArray(vertexArray);
+}
+
+// The show's client arrays, bound for a change or a draw of them.
+void UseShowArrays() { BindVertexArray(0); }
+
+void SetShowArray(GLuint slot, bool on) {
+    bool& enabled = State().bound.showArrays[slot];
+    if (enabled == on) return;
+    enabled = on;
+    if (on) {
+        glEnableVertexAttribArray(slot);
+    } else {
+        glDisableVertexAttribArray(slot);
     }
 }
+
+template <size_t N>
+void SetConstantAttribute(GLuint slot, std::array<float, N>& shadow, const float* value) {
+    if (State().bound.constantsKnown && std::equal(shadow.begin(), shadow.end(), value)) return;
+    std::copy(value, value + N, shadow.begin());
+    if constexpr (N == 3) {
+        glVertexAttrib3fv(slot, value);
+    } else {
+        glVertexAttrib4fv(slot, value);
+    }
+}
+
+// --- The state a program is given -----------------------------------------------------------
 
 // The capability's bit here, or null for one that ES has itself.
 bool* FixedBit(GLenum cap) {
     EnableBits& e = State().enabled;
-    const int unit = State().activeUnit;
+    const int unit = State().bound.unit;
     switch (cap) {
         case GL_LIGHTING: return &e.lighting;
         case GL_COLOR_MATERIAL: return &e.colorMaterial;
@@ -169,13 +255,18 @@ bool* FixedBit(GLenum cap) {
 }
 
 void SetCapability(GLenum cap, bool on) {
+    FixedState& s = State();
     if (bool* bit = FixedBit(cap)) {
+        if (*bit == on) return;
+        Changing();
         *bit = on;
-        Changed();
         if (cap == GL_COLOR_MATERIAL && on) TrackColor();
         return;
     }
-    State().enabled.driver[cap] = on;
+    const auto known = s.enabled.driver.find(cap);
+    if (known != s.enabled.driver.end() && known->second == on) return;
+    DrawHeld();
+    s.enabled.driver[cap] = on;
     if (on) {
         glEnable(cap);
     } else {
@@ -183,20 +274,14 @@ void SetCapability(GLenum cap, bool on) {
     }
 }
 
-FixedKey CurrentKey() {
-    const FixedState& s = State();
+FixedKey KeyOf(const FixedState& s) {
     const EnableBits& e = s.enabled;
     FixedKey key;
     key.lighting = e.lighting;
-    for (bool on : e.lights) key.lightCount = static_cast<uint8_t>(key.lightCount + (on ? 1 : 0));
-    key.colorMaterial = e.colorMaterial;
-    switch (s.colorMaterialMode) {
-        case GL_AMBIENT: key.track = FixedTrack::Ambient; break;
-        case GL_DIFFUSE: key.track = FixedTrack::Diffuse; break;
-        case GL_SPECULAR: key.track = FixedTrack::Specular; break;
-        case GL_EMISSION: key.track = FixedTrack::Emission; break;
-        default: key.track = FixedTrack::AmbientAndDiffuse; break;
+    for (int i = 0; i < maxFixedLights; ++i) {
+        if (e.lights[i]) key.lights = static_cast<uint8_t>(key.lights | (1 << i));
     }
+    if (e.lighting && e.colorMaterial) key.tracked = TrackedComponents(s.colorMaterialMode);
     key.normalize = e.normalize;
     // A cube map wins over a 2D texture on the same unit, as in the fixed pipeline.
     key.texturing = e.textureCube[0]   ? FixedTexturing::CubeMap
@@ -217,145 +302,168 @@ FixedKey CurrentKey() {
     return key;
 }
 
-void Uniform4(GLint location, const Colour& c) {
-    if (location >= 0) glUniform4fv(location, 1, c.data());
-}
-
-void UniformMatrix(GLint location, const Matrix4& m) {
-    if (location >= 0) glUniformMatrix4fv(location, 1, GL_FALSE, m.m.data());
-}
-
-void UniformNormalMatrix(GLint location, const Matrix4& modelView) {
-    if (location < 0) return;
-    const std::array<float, 9> n = NormalMatrix(modelView);
-    glUniformMatrix3fv(location, 1, GL_FALSE, n.data());
-}
-
-// The fixed pipeline's program for the state of the moment, in use with that state.
-void UseFixedProgram(const Matrix4& modelView) {
-    const FixedState& s = State();
-    const FixedProgram& p = FixedProgramFor(CurrentKey());
-    UniformMatrix(p.modelView, modelView);
-    UniformMatrix(p.projection, s.projection.back());
-    UniformNormalMatrix(p.normalMatrix, modelView);
-    UniformMatrix(p.textureMatrix, s.texture[0].back());
-    Uniform4(p.sceneAmbient, s.sceneAmbient);
-    Uniform4(p.materialEmission, s.material.emission);
-    Uniform4(p.materialAmbient, s.material.ambient);
-    Uniform4(p.materialDiffuse, s.material.diffuse);
-    Uniform4(p.materialSpecular, s.material.specular);
-    if (p.materialShininess >= 0) glUniform1f(p.materialShininess, s.material.shininess);
-    int slot = 0;
-    for (int i = 0; i < maxFixedLights; ++i) {
-        if (!s.enabled.lights[i]) continue;
-        const Light& light = s.lights[i];
-        const FixedProgram::LightSlots& l = p.lights[slot++];
-        Uniform4(l.ambient, light.ambient);
-        Uniform4(l.diffuse, light.diffuse);
-        Uniform4(l.specular, light.specular);
-        Uniform4(l.position, light.position);
-        if (l.spotDirection >= 0) glUniform3fv(l.spotDirection, 1, light.spotDirection.data());
-        if (l.spotExponent >= 0) glUniform1f(l.spotExponent, light.spotExponent);
-        if (l.spotCutoff >= 0) glUniform1f(l.spotCutoff, light.spotCutoff);
-        if (l.attenuation >= 0) glUniform3fv(l.attenuation, 1, light.attenuation.data());
-    }
-    Uniform4(p.fogColor, s.fogColor);
-    if (p.fogDensity >= 0) glUniform1f(p.fogDensity, s.fogDensity);
-    if (p.fogStart >= 0) glUniform1f(p.fogStart, s.fogStart);
-    if (p.fogEnd >= 0) glUniform1f(p.fogEnd, s.fogEnd);
-}
-
-// Where the show's own program reads what its ff_ names stand for; -1 where it does not.
-struct ShowProgramSlots {
-    GLint modelView = -1, modelViewProjection = -1, normalMatrix = -1;
-    GLint lights[maxFixedLights][4] = {};  // ambient, diffuse, specular, position
-    GLint emission = -1, ambient = -1, diffuse = -1, specular = -1, shininess = -1;
-    GLint sceneColor = -1;
+// One uniform a program reads through its ff_ names: where (-1: the program does not read
+// it) and what it was last given, so that it is given again only when that changes.
+template <size_t N>
+struct Slot {
+    GLint at = -1;
+    std::array<float, N> value{};
+    bool given = false;
 };
 
-const ShowProgramSlots& SlotsOf(GLuint program) {
-    static std::map<GLuint, ShowProgramSlots> known;
+struct LightSlots {
+    Slot<4> ambient, diffuse, specular, position;
+    Slot<3> spotDirection;
+    Slot<1> spotExponent, spotCutoff, constant, linear, quadratic;
+};
+
+// The table of a program's slots: the generated programs and the show's own are looked up
+// and fed alike.
+struct ProgramSlots {
+    Slot<16> modelView, projection, modelViewProjection, textureMatrix;
+    Slot<9> normalMatrix;
+    LightSlots lights[maxFixedLights];
+    Slot<4> emission, ambient, diffuse, specular;
+    Slot<1> shininess;
+    Slot<4> lightModelAmbient, sceneColor, fogColor;
+    Slot<1> fogDensity, fogStart, fogEnd;
+};
+
+// Asked of the GL once a program, when it is linked.
+ProgramSlots& SlotsOf(GLuint program) {
+    static std::map<GLuint, ProgramSlots> known;
     const auto found = known.find(program);
     if (found != known.end()) return found->second;
-    const auto at = [&](const std::string& name) {
-        return glGetUniformLocation(program, name.c_str());
+    ProgramSlots& p = known[program];
+    const auto look = [&](auto& slot, const std::string& name) {
+        slot.at = glGetUniformLocation(program, name.c_str());
     };
-    ShowProgramSlots slots;
-    slots.modelView = at("ff_ModelViewMatrix");
-    slots.modelViewProjection = at("ff_ModelViewProjectionMatrix");
-    slots.normalMatrix = at("ff_NormalMatrix");
+    look(p.modelView, "ff_ModelViewMatrix");
+    look(p.projection, "ff_ProjectionMatrix");
+    look(p.modelViewProjection, "ff_ModelViewProjectionMatrix");
+    look(p.normalMatrix, "ff_NormalMatrix");
+    look(p.textureMatrix, "ff_TextureMatrix0");
     for (int i = 0; i < maxFixedLights; ++i) {
         const std::string light = "ff_LightSource[" + std::to_string(i) + "].";
-        const char* const parts[4] = {"ambient", "diffuse", "specular", "position"};
-        for (int k = 0; k < 4; ++k) slots.lights[i][k] = at(light + parts[k]);
+        LightSlots& l = p.lights[i];
+        look(l.ambient, light + "ambient");
+        look(l.diffuse, light + "diffuse");
+        look(l.specular, light + "specular");
+        look(l.position, light + "position");
+        look(l.spotDirection, light + "spotDirection");
+        look(l.spotExponent, light + "spotExponent");
+        look(l.spotCutoff, light + "spotCutoff");
+        look(l.constant, light + "constantAttenuation");
+        look(l.linear, light + "linearAttenuation");
+        look(l.quadratic, light + "quadraticAttenuation");
     }
-    slots.emission = at("ff_FrontMaterial.emission");
-    slots.ambient = at("ff_FrontMaterial.ambient");
-    slots.diffuse = at("ff_FrontMaterial.diffuse");
-    slots.specular = at("ff_FrontMaterial.specular");
-    slots.shininess = at("ff_FrontMaterial.shininess");
-    slots.sceneColor = at("ff_FrontLightModelProduct.sceneColor");
-    return known.emplace(program, slots).first->second;
+    look(p.emission, "ff_FrontMaterial.emission");
+    look(p.ambient, "ff_FrontMaterial.ambient");
+    look(p.diffuse, "ff_FrontMaterial.diffuse");
+    look(p.specular, "ff_FrontMaterial.specular");
+    look(p.shininess, "ff_FrontMaterial.shininess");
+    look(p.lightModelAmbient, "ff_LightModel.ambient");
+    look(p.sceneColor, "ff_FrontLightModelProduct.sceneColor");
+    look(p.fogColor, "ff_Fog.color");
+    look(p.fogDensity, "ff_Fog.density");
+    look(p.fogStart, "ff_Fog.start");
+    look(p.fogEnd, "ff_Fog.end");
+    return p;
 }
 
-// What the show's own program reads through its ff_ names, as the built-ins would hold it.
-void FeedShowProgram(const Matrix4& modelView) {
+// Gives the bound program `value` for `slot`, unless the program does not read it or has it.
+template <size_t N>
+void Give(Slot<N>& slot, const float* value) {
+    if (slot.at < 0 || (slot.given && std::equal(slot.value.begin(), slot.value.end(), value))) {
+        return;
+    }
+    std::copy(value, value + N, slot.value.begin());
+    slot.given = true;
+    if constexpr (N == 1) glUniform1f(slot.at, value[0]);
+    if constexpr (N == 3) glUniform3fv(slot.at, 1, value);
+    if constexpr (N == 4) glUniform4fv(slot.at, 1, value);
+    if constexpr (N == 9) glUniformMatrix3fv(slot.at, 1, GL_FALSE, value);
+    if constexpr (N == 16) glUniformMatrix4fv(slot.at, 1, GL_FALSE, value);
+}
+void Give(Slot<1>& slot, float value) { Give(slot, &value); }
+
+// Gives the bound `program` the state its ff_ names read, as the built-ins would hold it,
+// with `modelView` for the modelview.
+void GiveState(GLuint program, const Matrix4& modelView) {
     const FixedState& s = State();
-    const ShowProgramSlots& slots = SlotsOf(s.program);
-    UniformMatrix(slots.modelView, modelView);
-    UniformMatrix(slots.modelViewProjection, s.projection.back() * modelView);
-    UniformNormalMatrix(slots.normalMatrix, modelView);
+    ProgramSlots& p = SlotsOf(program);
+    const Matrix4& projection = s.projection.back();
+    Give(p.modelView, modelView.m.data());
+    Give(p.projection, projection.m.data());
+    if (p.modelViewProjection.at >= 0) Give(p.modelViewProjection, (projection * modelView).m.data());
+    if (p.normalMatrix.at >= 0) Give(p.normalMatrix, NormalMatrix(modelView).data());
+    Give(p.textureMatrix, s.texture[0].back().m.data());
     for (int i = 0; i < maxFixedLights; ++i) {
         const Light& light = s.lights[i];
-        Uniform4(slots.lights[i][0], light.ambient);
-        Uniform4(slots.lights[i][1], light.diffuse);
-        Uniform4(slots.lights[i][2], light.specular);
-        Uniform4(slots.lights[i][3], light.position);
+        LightSlots& l = p.lights[i];
+        Give(l.ambient, light.ambient.data());
+        Give(l.diffuse, light.diffuse.data());
+        Give(l.specular, light.specular.data());
+        Give(l.position, light.position.data());
+        Give(l.spotDirection, light.spotDirection.data());
+        Give(l.spotExponent, light.spotExponent);
+        Give(l.spotCutoff, light.spotCutoff);
+        Give(l.constant, light.attenuation[0]);
+        Give(l.linear, light.attenuation[1]);
+        Give(l.quadratic, light.attenuation[2]);
     }
     const Material& m = s.material;
-    Uniform4(slots.emission, m.emission);
-    Uniform4(slots.ambient, m.ambient);
-    Uniform4(slots.diffuse, m.diffuse);
-    Uniform4(slots.specular, m.specular);
-    if (slots.shininess >= 0) glUniform1f(slots.shininess, m.shininess);
-    Colour scene;
-    for (int c = 0; c < 3; ++c) scene[c] = m.emission[c] + m.ambient[c] * s.sceneAmbient[c];
-    scene[3] = m.diffuse[3];
-    Uniform4(slots.sceneColor, scene);
+    Give(p.emission, m.emission.data());
+    Give(p.ambient, m.ambient.data());
+    Give(p.diffuse, m.diffuse.data());
+    Give(p.specular, m.specular.data());
+    Give(p.shininess, m.shininess);
+    Give(p.lightModelAmbient, s.sceneAmbient.data());
+    if (p.sceneColor.at >= 0) {
+        Colour scene;
+        for (int c = 0; c < 3; ++c) scene[c] = m.emission[c] + m.ambient[c] * s.sceneAmbient[c];
+        scene[3] = m.diffuse[3];
+        Give(p.sceneColor, scene.data());
+    }
+    Give(p.fogColor, s.fogColor.data());
+    Give(p.fogDensity, s.fogDensity);
+    Give(p.fogStart, s.fogStart);
+    Give(p.fogEnd, s.fogEnd);
 }
 
-// The program a draw goes through, given the state it reads unless it has it already (a
-// batch's identity modelview is not the state's: it is given, and given again after);
-// undone by FinishDraw.
+// Binds the program a draw goes through and brings it up to the state's version, unless it
+// is there already (a batch's identity modelview is not the state's: it is given, and given
+// again after).
 void PrepareDraw(const Matrix4& modelView, bool batch = false) {
     FixedState& s = State();
-    const GLuint program = s.program != 0 ? s.program : FixedProgramFor(CurrentKey()).program;
-    if (s.program == 0) glUseProgram(program);
-    uint64_t& given = s.uploaded[program];
+    if (s.program == 0 && s.keyVersion != s.version) {
+        s.key = KeyOf(s);
+        s.keyVersion = s.version;
+    }
+    const GLuint program = s.program != 0 ? s.program : FixedProgramFor(s.key);
+    BindProgram(program);
+    uint64_t& given = s.given[program];
     if (!batch && given == s.version) return;
     given = batch ? 0 : s.version;
-    if (s.program != 0) {
-        FeedShowProgram(modelView);
-    } else {
-        UseFixedProgram(modelView);
-    }
+    GiveState(program, modelView);
 }
 
-void FinishDraw() {
-    if (State().program == 0) glUseProgram(0);
-}
+// --- Immediate mode ---------------------------------------------------------------------------
 
-// Draws vertices from the layer's own buffer: triangles, or a strip.
-void DrawVertices(GLenum mode, const std::vector<Vertex>& vertices, const Matrix4& modelView,
-                  bool batch = false) {
-    if (vertices.empty()) return;
-    FixedState& s = State();
-    GLint boundBuffer = 0;
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &boundBuffer);
-    if (s.streamBuffer == 0) glGenBuffers(1, &s.streamBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, s.streamBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
-                 vertices.data(), GL_STREAM_DRAW);
+// The ring's array object and its first space, made once (the one time the layer asks the
+// GL what it has bound, so as to leave the array buffer as it was). The vertex ring stays
+// bound to the copy-write target, which nothing else uses, to be written; the index ring is
+// the array object's own element buffer.
+void OpenStream() {
+    Stream& st = State().stream;
+    if (st.vertexArray != 0) return;
+    glGenBuffers(1, &st.vertices.buffer);
+    glGenBuffers(1, &st.indices.buffer);
+    glGenVertexArrays(1, &st.vertexArray);
+    GLint arrayBuffer = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    BindVertexArray(st.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, st.vertices.buffer);
     const auto attribute = [](GLuint slot, GLint size, size_t offset) {
         glEnableVertexAttribArray(slot);
         glVertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
@@ -365,31 +473,88 @@ void DrawVertices(GLenum mode, const std::vector<Vertex>& vertices, const Matrix
     attribute(attributeNormal, 3, offsetof(Vertex, normal));
     attribute(attributeTexCoord, 4, offsetof(Vertex, texCoord));
     attribute(attributeColor, 4, offsetof(Vertex, color));
-    PrepareDraw(modelView, batch);
-    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
-    FinishDraw();
-    // The client arrays as the show left them.
-    const std::pair<GLuint, const ArrayPointer*> arrays[3] = {
-        {attributeVertex, &s.vertexArray},
-        {attributeNormal, &s.normalArray},
-        {attributeTexCoord, &s.texCoordArray}};
-    for (const auto& [slot, array] : arrays) {
-        if (!array->enabled) glDisableVertexAttribArray(slot);
-    }
-    glDisableVertexAttribArray(attributeColor);
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(boundBuffer));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, st.indices.buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+    glBindBuffer(GL_COPY_WRITE_BUFFER, st.vertices.buffer);
 }
 
-// The primitive's vertices as triangles (quads split along their first diagonal, as the
-// fixed pipeline splits them), or the strip as it is.
-std::vector<Vertex> Triangles(GLenum mode, const std::vector<Vertex>& given) {
-    if (mode != GL_QUADS) return given;
-    std::vector<Vertex> triangles;
-    triangles.reserve(given.size() / 4 * 6);
-    for (size_t q = 0; q + 3 < given.size(); q += 4) {
-        for (size_t corner : {0, 1, 2, 0, 2, 3}) triangles.push_back(given[q + corner]);
+// Writes `count` items of `size` bytes into the ring bound to `target`, after those written
+// since it was last orphaned, so that no draw still reading the ring is waited for; the
+// index of the first. WebGL 2 maps no buffers: there the data is handed over to be copied.
+GLuint Write(Ring& ring, GLenum target, const void* items, size_t count, size_t size) {
+    if (ring.next + count > ring.capacity) {
+        ring.capacity = std::max(ring.capacity * 2, std::max(count, size_t{1} << 16));
+        glBufferData(target, static_cast<GLsizeiptr>(ring.capacity * size), nullptr, GL_STREAM_DRAW);
+        ring.next = 0;
     }
-    return triangles;
+    const auto offset = static_cast<GLintptr>(ring.next * size);
+    const auto bytes = static_cast<GLsizeiptr>(count * size);
+#ifdef TOLLENVARINE_WEBGL
+    glBufferSubData(target, offset, bytes, items);
+#else
+    if (void* region = glMapBufferRange(target, offset, bytes,
+                                        GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT |
+                                            GL_MAP_UNSYNCHRONIZED_BIT)) {
+        std::memcpy(region, items, static_cast<size_t>(bytes));
+        glUnmapBuffer(target);
+    }
+#endif
+    const auto first = static_cast<GLuint>(ring.next);
+    ring.next += count;
+    return first;
+}
+
+// Draws triangles from the ring: the shape's vertices once each, and its corners as indices
+// into them, so that a strip's vertices are shaded once, as a strip's are.
+void DrawShape(const Shape& shape, const Matrix4& modelView, bool batch = false) {
+    if (shape.indices.empty()) return;
+    // The program first: making one goes through calls that bind the show's arrays again.
+    PrepareDraw(modelView, batch);
+    OpenStream();
+    Stream& st = State().stream;
+    const GLuint first = Write(st.vertices, GL_COPY_WRITE_BUFFER, shape.vertices.data(),
+                               shape.vertices.size(), sizeof(Vertex));
+    std::vector<GLuint> indices(shape.indices);
+    for (GLuint& index : indices) index += first;
+    BindVertexArray(st.vertexArray);
+    const GLuint at = Write(st.indices, GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size(),
+                            sizeof(GLuint));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(at * sizeof(GLuint)));
+    State().bound.constantsKnown = false;
+}
+
+// Adds the block's vertices, given for `mode`, to `shape` as triangles: quads split along
+// their first diagonal, as the fixed pipeline splits them; a strip's triangles each in turn
+// with the strip's winding.
+void AddBlock(Shape& shape, GLenum mode, const std::vector<Vertex>& vertices) {
+    const auto base = static_cast<GLuint>(shape.vertices.size());
+    shape.vertices.insert(shape.vertices.end(), vertices.begin(), vertices.end());
+    const auto n = static_cast<GLuint>(vertices.size());
+    if (mode == GL_QUADS) {
+        for (GLuint q = 0; q + 3 < n; q += 4) {
+            for (GLuint corner : {0u, 1u, 2u, 0u, 2u, 3u}) shape.indices.push_back(base + q + corner);
+        }
+    } else if (mode == GL_TRIANGLE_STRIP) {
+        for (GLuint i = 2; i < n; ++i) {
+            const bool even = i % 2 == 0;
+            shape.indices.push_back(base + (even ? i - 2 : i - 1));
+            shape.indices.push_back(base + (even ? i - 1 : i - 2));
+            shape.indices.push_back(base + i);
+        }
+    } else {
+        for (GLuint i = 0; i < n; ++i) shape.indices.push_back(base + i);
+    }
+}
+
+// What End gathered is drawn, in the state it was given in: nothing has changed since, or
+// it would have been drawn then.
+void DrawHeld() {
+    FixedState& s = State();
+    if (s.held.indices.empty()) return;
+    Shape held;
+    std::swap(held, s.held);
+    DrawShape(held, s.modelView.back());
 }
 
 // A vertex carried into eye space, for a batch drawn with an identity modelview.
@@ -419,27 +584,26 @@ void AddVertex(float x, float y, float z) {
 
 Colour ColourOf(const GLfloat* values) { return {values[0], values[1], values[2], values[3]}; }
 
-// The client array `array` names, and its attribute slot.
-std::pair<ArrayPointer*, GLuint> ClientArray(GLenum array) {
-    FixedState& s = State();
+// The attribute slot of a client array; -1 for one the layer does not have.
+int ArraySlot(GLenum array) {
     switch (array) {
-        case GL_VERTEX_ARRAY: return {&s.vertexArray, attributeVertex};
-        case GL_NORMAL_ARRAY: return {&s.normalArray, attributeNormal};
-        case GL_TEXTURE_COORD_ARRAY: return {&s.texCoordArray, attributeTexCoord};
-        default: return {nullptr, 0};
+        case GL_VERTEX_ARRAY: return attributeVertex;
+        case GL_NORMAL_ARRAY: return attributeNormal;
+        case GL_TEXTURE_COORD_ARRAY: return attributeTexCoord;
+        default: return -1;
     }
-}
-
-GLuint BoundTexture(GLenum target) {
-    GLint name = 0;
-    glGetIntegerv(target == GL_TEXTURE_2D ? GL_TEXTURE_BINDING_2D : GL_TEXTURE_BINDING_CUBE_MAP,
-                  &name);
-    return static_cast<GLuint>(name);
 }
 
 }  // namespace
 
 namespace gl {
+
+void DrawPending() {
+    DrawHeld();
+    // Whatever comes next may touch the show's arrays (an element buffer is the array
+    // object's), so they are bound again.
+    UseShowArrays();
+}
 
 void Enable(GLenum cap) { SetCapability(cap, true); }
 void Disable(GLenum cap) { SetCapability(cap, false); }
@@ -452,29 +616,41 @@ void PushAttrib(GLbitfield mask) {
 void PopAttrib() {
     FixedState& s = State();
     if (s.attribStack.empty()) return;
+    Changing();
     const EnableBits saved = s.attribStack.back();
     s.attribStack.pop_back();
-    for (const auto& [cap, on] : s.enabled.driver) {
+    for (const auto& [cap, on] : std::map<GLenum, bool>(s.enabled.driver)) {
         const auto was = saved.driver.find(cap);
-        const bool restored = was != saved.driver.end() && was->second;
-        if (restored != on) SetCapability(cap, restored);
+        SetCapability(cap, was != saved.driver.end() && was->second);
     }
     const std::map<GLenum, bool> driver = s.enabled.driver;
     s.enabled = saved;
     s.enabled.driver = driver;
-    Changed();
 }
 
 void ActiveTexture(GLenum unit) {
-    State().activeUnit = std::clamp(static_cast<int>(unit - GL_TEXTURE0), 0, textureUnits - 1);
+    const int index = std::clamp(static_cast<int>(unit - GL_TEXTURE0), 0, textureUnits - 1);
+    Bound& b = State().bound;
+    if (b.unit == index) return;
+    DrawHeld();
+    b.unit = index;
     glActiveTexture(unit);
 }
 
+void BindTexture(GLenum target, GLuint texture) {
+    Bound& b = State().bound;
+    GLuint& bound = b.textures[b.unit][target == GL_TEXTURE_CUBE_MAP ? 1 : 0];
+    if (bound == texture) return;
+    DrawHeld();
+    bound = texture;
+    glBindTexture(target, texture);
+}
+
 void DrawBuffer(GLenum buffer) {
-    // ES names one buffer per attachment: the one asked for, none on those before it.
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
-    if (framebuffer == 0 || buffer < GL_COLOR_ATTACHMENT0 || buffer > GL_COLOR_ATTACHMENT15) {
+    DrawHeld();
+    // ES names one buffer per attachment of a framebuffer object: the one asked for, none
+    // on those before it. The window's (GL_BACK, GL_NONE) is named alone.
+    if (buffer < GL_COLOR_ATTACHMENT0 || buffer > GL_COLOR_ATTACHMENT15) {
         glDrawBuffers(1, &buffer);
         return;
     }
@@ -485,21 +661,29 @@ void DrawBuffer(GLenum buffer) {
 }
 
 void UseProgram(GLuint program) {
-    State().program = program;
-    glUseProgram(program);
+    FixedState& s = State();
+    if (s.program != program) {
+        Changing();
+        s.program = program;
+    }
+    // In use at once: the show sets its uniforms next. The fixed pipeline's program is
+    // chosen at the draw.
+    if (program != 0) BindProgram(program);
 }
 
 void LinkProgram(GLuint program) {
     glBindAttribLocation(program, attributeVertex, "ff_Vertex");
     glBindAttribLocation(program, attributeNormal, "ff_Normal");
     glBindAttribLocation(program, attributeTexCoord, "ff_MultiTexCoord0");
+    glBindAttribLocation(program, attributeColor, "ff_Color");
     glLinkProgram(program);
+    SlotsOf(program);  // asked now, not in a frame
 }
 
 void MatrixMode(GLenum mode) { State().matrixMode = mode; }
 void LoadIdentity() {
+    Changing();
     CurrentMatrix() = Matrix4{};
-    Changed();
 }
 
 void PushMatrix() {
@@ -509,8 +693,9 @@ void PushMatrix() {
 
 void PopMatrix() {
     std::vector<Matrix4>& stack = CurrentStack();
-    if (stack.size() > 1) stack.pop_back();
-    Changed();
+    if (stack.size() < 2) return;
+    Changing();
+    stack.pop_back();
 }
 
 void Rotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
@@ -533,30 +718,17 @@ void Begin(GLenum mode) {
 
 void End() {
     FixedState& s = State();
-    const GLenum mode = s.primitive == GL_QUADS ? GL_TRIANGLES : s.primitive;
-    const std::vector<Vertex> vertices = Triangles(s.primitive, s.vertices);
-    s.vertices.clear();
+    std::vector<Vertex> vertices;
+    vertices.swap(s.vertices);
     if (!s.batching) {
-        DrawVertices(mode, vertices, s.modelView.back());
+        AddBlock(s.held, s.primitive, vertices);
         return;
     }
-    // A batch holds triangles only; its vertices are carried into eye space now, while
-    // their modelview is current.
+    // A batch's vertices are carried into eye space now, while their modelview is current.
     const Matrix4& modelView = s.modelView.back();
     const std::array<float, 9> normals = NormalMatrix(modelView);
-    if (mode == GL_TRIANGLES) {
-        for (const Vertex& v : vertices) s.batch.push_back(InEyeSpace(v, modelView, normals));
-    } else {
-        // A strip: each of its triangles in turn.
-        for (size_t i = 2; i < vertices.size(); ++i) {
-            const bool even = i % 2 == 0;
-            const Vertex& a = vertices[even ? i - 2 : i - 1];
-            const Vertex& b = vertices[even ? i - 1 : i - 2];
-            for (const Vertex* v : {&a, &b, &vertices[i]}) {
-                s.batch.push_back(InEyeSpace(*v, modelView, normals));
-            }
-        }
-    }
+    for (Vertex& v : vertices) v = InEyeSpace(v, modelView, normals);
+    AddBlock(s.batch, s.primitive, vertices);
 }
 
 void Vertex2f(GLfloat x, GLfloat y) { AddVertex(x, y, 0.0f); }
@@ -583,20 +755,21 @@ void Color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
 }
 
 void BeginBatch() {
+    DrawHeld();
     State().batching = true;
-    State().batch.clear();
+    State().batch = {};
 }
 
 void EndBatch() {
     FixedState& s = State();
     s.batching = false;
-    DrawVertices(GL_TRIANGLES, s.batch, Matrix4{}, true);
-    s.batch.clear();
+    DrawShape(s.batch, Matrix4{}, true);
+    s.batch = {};
 }
 
 void Lightfv(GLenum lightName, GLenum name, const GLfloat* values) {
     if (lightName < GL_LIGHT0 || lightName >= GL_LIGHT0 + maxFixedLights) return;
-    Changed();
+    Changing();
     Light& light = State().lights[lightName - GL_LIGHT0];
     const Matrix4& modelView = State().modelView.back();
     switch (name) {
@@ -624,13 +797,13 @@ void Lightfv(GLenum lightName, GLenum name, const GLfloat* values) {
 }
 
 void LightModelfv(GLenum name, const GLfloat* values) {
-    Changed();
+    Changing();
     if (name == GL_LIGHT_MODEL_AMBIENT) State().sceneAmbient = ColourOf(values);
 }
 
 void Materialfv(GLenum face, GLenum name, const GLfloat* values) {
     if (face == GL_BACK) return;  // no two-sided lighting: only the front is ever lit
-    Changed();
+    Changing();
     Material& m = State().material;
     switch (name) {
         case GL_EMISSION: m.emission = ColourOf(values); break;
@@ -652,18 +825,18 @@ void Materialf(GLenum face, GLenum name, GLfloat value) {
 }
 
 void ColorMaterial(GLenum, GLenum mode) {
-    Changed();
+    Changing();
     State().colorMaterialMode = mode;
     TrackColor();
 }
 
 void Fogi(GLenum name, GLint value) {
-    Changed();
+    Changing();
     if (name == GL_FOG_MODE) State().fogMode = static_cast<GLenum>(value);
 }
 
 void Fogf(GLenum name, GLfloat value) {
-    Changed();
+    Changing();
     FixedState& s = State();
     if (name == GL_FOG_DENSITY) s.fogDensity = value;
     if (name == GL_FOG_START) s.fogStart = value;
@@ -672,8 +845,8 @@ void Fogf(GLenum name, GLfloat value) {
 }
 
 void Fogfv(GLenum name, const GLfloat* values) {
-    Changed();
     if (name == GL_FOG_COLOR) {
+        Changing();
         State().fogColor = ColourOf(values);
     } else {
         Fogf(name, values[0]);
@@ -681,20 +854,21 @@ void Fogfv(GLenum name, const GLfloat* values) {
 }
 
 void TexEnvf(GLenum, GLenum name, GLfloat value) {
-    Changed();
+    Changing();
     if (name == GL_TEXTURE_ENV_MODE) {
-        State().environment[State().activeUnit] = static_cast<GLenum>(value);
+        State().environment[State().bound.unit] = static_cast<GLenum>(value);
     }
 }
 
 void TexGeni(GLenum coord, GLenum name, GLint value) {
-    Changed();
+    Changing();
     if (name != GL_TEXTURE_GEN_MODE || coord < GL_S || coord > GL_R) return;
-    State().texGenMode[State().activeUnit][coord - GL_S] = value;
+    State().texGenMode[State().bound.unit][coord - GL_S] = value;
 }
 
 void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                 GLint border, GLenum format, GLenum type, const void* pixels) {
+    DrawHeld();
     // An alpha-only picture becomes luminance 1 with its alpha: modulated, it scales the
     // fragment's alpha and leaves its colour, as the fixed pipeline does an alpha texture.
     std::vector<uint8_t> expanded;
@@ -716,14 +890,17 @@ void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
     if (internalFormat == GL_RGBA && format == GL_RGB) internalFormat = GL_RGB;
     if (internalFormat == GL_RGBA && type == GL_FLOAT && !pixels) type = GL_UNSIGNED_BYTE;
     glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
-    if (target == GL_TEXTURE_2D && level == 0 && State().generateMipmap[BoundTexture(target)]) {
+    const Bound& b = State().bound;
+    if (target == GL_TEXTURE_2D && level == 0 && State().generateMipmap[b.textures[b.unit][0]]) {
         glGenerateMipmap(target);
     }
 }
 
 void TexParameteri(GLenum target, GLenum name, GLint value) {
+    DrawHeld();
     if (name == GL_GENERATE_MIPMAP) {
-        State().generateMipmap[BoundTexture(target)] = value != 0;
+        const Bound& b = State().bound;
+        State().generateMipmap[b.textures[b.unit][target == GL_TEXTURE_CUBE_MAP ? 1 : 0]] = value != 0;
         return;
     }
     if (value == GL_CLAMP) value = GL_CLAMP_TO_EDGE;
@@ -734,41 +911,47 @@ void TexParameterf(GLenum target, GLenum name, GLfloat value) {
     TexParameteri(target, name, static_cast<GLint>(value));
 }
 
+// Taken up at the next draw of the show's arrays, the one draw that reads them: a mesh
+// drawn after another leaves its arrays on, as they were.
 void EnableClientState(GLenum array) {
-    const auto [pointer, slot] = ClientArray(array);
-    if (!pointer) return;
-    pointer->enabled = true;
-    glEnableVertexAttribArray(slot);
+    const int slot = ArraySlot(array);
+    if (slot >= 0) State().showArrays[slot] = true;
 }
 
 void DisableClientState(GLenum array) {
-    const auto [pointer, slot] = ClientArray(array);
-    if (!pointer) return;
-    pointer->enabled = false;
-    glDisableVertexAttribArray(slot);
+    const int slot = ArraySlot(array);
+    if (slot >= 0) State().showArrays[slot] = false;
 }
 
 void VertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+    gl::DrawPending();
     glVertexAttribPointer(attributeVertex, size, type, GL_FALSE, stride, pointer);
 }
 
 void NormalPointer(GLenum type, GLsizei stride, const void* pointer) {
+    gl::DrawPending();
     glVertexAttribPointer(attributeNormal, 3, type, GL_FALSE, stride, pointer);
 }
 
 void TexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* pointer) {
+    gl::DrawPending();
     glVertexAttribPointer(attributeTexCoord, size, type, GL_FALSE, stride, pointer);
 }
 
 void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    gl::DrawPending();
     FixedState& s = State();
+    for (GLuint slot = 0; slot < 3; ++slot) SetShowArray(slot, s.showArrays[slot]);
     // What a disabled array leaves is the current value, as a constant attribute.
-    if (!s.normalArray.enabled) glVertexAttrib3fv(attributeNormal, s.normal);
-    if (!s.texCoordArray.enabled) glVertexAttrib4fv(attributeTexCoord, s.texCoord);
-    glVertexAttrib4fv(attributeColor, s.color.data());
+    Bound& b = s.bound;
+    if (!b.showArrays[attributeNormal]) SetConstantAttribute(attributeNormal, b.normal, s.normal);
+    if (!b.showArrays[attributeTexCoord]) {
+        SetConstantAttribute(attributeTexCoord, b.texCoord, s.texCoord);
+    }
+    SetConstantAttribute(attributeColor, b.color, s.color.data());
+    b.constantsKnown = true;
     PrepareDraw(s.modelView.back());
     glDrawElements(mode, count, type, indices);
-    FinishDraw();
 }
 
 }  // namespace gl

@@ -82,7 +82,7 @@ GLuint MakeChecker() {
     }
     GLuint name = 0;
     glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    gl::BindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl::TexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -104,7 +104,7 @@ GLuint MakeSpot() {
     }
     GLuint name = 0;
     glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    gl::BindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -133,7 +133,7 @@ Target MakeTarget(int attachments) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     for (int i = 0; i < attachments; ++i) {
         glGenTextures(1, &t.colour[i]);
-        glBindTexture(GL_TEXTURE_2D, t.colour[i]);
+        gl::BindTexture(GL_TEXTURE_2D, t.colour[i]);
         gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                        nullptr);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -220,7 +220,7 @@ void LitFoggedTextured(const Target& target) {
     gl::Enable(GL_FOG);
     gl::Enable(GL_NORMALIZE);
     gl::Enable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, checker);
+    gl::BindTexture(GL_TEXTURE_2D, checker);
     gl::MatrixMode(GL_TEXTURE);
     gl::Scalef(4.0f, 2.0f, 1.0f);
     gl::Rotatef(20.0f, 0.0f, 0.0f, 1.0f);
@@ -255,7 +255,7 @@ void LitProgram(const Target& target) {
     SpotLight();
     static const ShaderProgram lit = BuildProgram(litVertexSource, litFragmentSource);
     gl::UseProgram(lit.program);
-    glBindTexture(GL_TEXTURE_2D, checker);
+    gl::BindTexture(GL_TEXTURE_2D, checker);
     TurnTorus(70.0f);
     const int sides = 25;
     for (int i = 0; i + 1 < 49; ++i) {
@@ -281,7 +281,7 @@ void TwoAttachments(const Target& target) {
     glClearColor(0.2f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     gl::Enable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, checker);
+    gl::BindTexture(GL_TEXTURE_2D, checker);
     gl::Color4f(1.0f, 1.0f, 1.0f, 1.0f);
     TurnTorus(25.0f);
     DrawMesh(torusMesh);
@@ -311,7 +311,7 @@ void BatchAndTracking(const Target& target) {
     gl::Enable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     gl::Enable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, spot);
+    gl::BindTexture(GL_TEXTURE_2D, spot);
     gl::BeginBatch();
     for (int i = 0; i < 300; ++i) {
         const float a = 0.21f * static_cast<float>(i);

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# The Windows build's speed against the Linux build's: bench-show.exe under Wine and
-# bench-show on the same display and driver, and the ratio of their frame times for each
-# scene and phase. On the same driver it is near 1; above 1.1 a cause is to be found.
+# Another build's speed against the desktop Linux build's: its bench-show and this one on
+# the same display and driver, and the ratio of their frame times for each scene and phase.
+# BUILD=windows: bench-show.exe under Wine; BUILD=gles: the OpenGL ES build, through its
+# fixed-function layer. On the same driver the ratio is near 1; above 1.1 a cause is to be
+# found, and above 1.5 the other build does otherwise, which fails.
 # This machine slows down now and then for some seconds, so the two builds take turns
 # twice and each scene's time is the faster of its build's two runs: a slowdown counts only
 # if it strikes a build's scene in both runs.
+#   BENCH_SHOW: the desktop build's bench; OTHER_BENCH: the other build's.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-exe=${WINDOWS_BENCH:?WINDOWS_BENCH must name the cross-built bench-show.exe}
+other=${OTHER_BENCH:?OTHER_BENCH must name the bench-show of the other build}
 linux=${BENCH_SHOW:?BENCH_SHOW must name bench-show}
 start_display
-use_build windows
+case "$BUILD" in
+    windows) use_build windows; name="Windows under Wine" ;;
+    gles) use_build linux; name="OpenGL ES" ;;
+    *) fail "no other build '$BUILD'" ;;
+esac
 
 # The per-scene rows: the scene in the first 27 columns, the frame time sixth from the end.
 rows() { awk '/^scene \/ phase/ { on = 1; next } on && NF >= 7 && $(NF - 5) ~ /^[0-9.]+$/ {
@@ -19,30 +26,31 @@ rows() { awk '/^scene \/ phase/ { on = 1; next } on && NF >= 7 && $(NF - 5) ~ /^
 for round in 1 2; do
     "$linux" > "$E2E_TMP/linux$round.txt" 2> "$E2E_TMP/linux.err" \
         || fail "bench-show failed: $(cat "$E2E_TMP/linux.err")"
-    launch "$exe" > "$E2E_TMP/windows$round.txt" 2> "$E2E_TMP/windows.err" \
-        || fail "bench-show.exe failed: $(cat "$E2E_TMP/windows.err")"
-    wineserver -k 2> /dev/null || true  # the next Linux run has the machine to itself
-    for side in linux windows; do
+    launch "$other" > "$E2E_TMP/other$round.txt" 2> "$E2E_TMP/other.err" \
+        || fail "the $name bench-show failed: $(cat "$E2E_TMP/other.err")"
+    # The next Linux run has the machine to itself.
+    if [ "$BUILD" = windows ]; then wineserver -k 2> /dev/null || true; fi
+    for side in linux other; do
         rows "$E2E_TMP/$side$round.txt" > "$E2E_TMP/$side$round.rows"
         [ "$(wc -l < "$E2E_TMP/$side$round.rows")" -ge 10 ] \
             || fail "$side's bench printed no table: $(cat "$E2E_TMP/$side$round.txt")"
     done
 done
-for file in linux2 windows1 windows2; do
+for file in linux2 other1 other2; do
     cut -d'|' -f1 "$E2E_TMP/linux1.rows" | cmp -s - <(cut -d'|' -f1 "$E2E_TMP/$file.rows") \
         || fail "the benchmarks time different scenes: $(cat "$E2E_TMP/$file.txt")"
 done
 
-echo "frame time, ms, the faster of two runs: scene, Linux, Windows under Wine, ratio"
-paste -d'|' "$E2E_TMP/linux1.rows" "$E2E_TMP/linux2.rows" "$E2E_TMP/windows1.rows" \
-    "$E2E_TMP/windows2.rows" | awk -F'|' '
+echo "frame time, ms, the faster of two runs: scene, Linux, $name, ratio"
+paste -d'|' "$E2E_TMP/linux1.rows" "$E2E_TMP/linux2.rows" "$E2E_TMP/other1.rows" \
+    "$E2E_TMP/other2.rows" | awk -F'|' '
     function min(a, b) { return a < b ? a : b }
     { l = min($2, $4); w = min($6, $8); r = w / l
       printf "  %-27s %7.1f %7.1f  %.2f   (runs: %s %s / %s %s)\n", $1, l, w, r, $2, $4, $6, $8
       if (r > worst) { worst = r; at = $1 } }
     END { printf "the largest ratio: %.2f (%s)\n", worst, at
           if (worst > 1.1) printf "above 1.1: if it holds in a run of this test alone, find its cause\n"
-          # 1.5: past what a busy machine costs Wine; beyond it the Windows build does otherwise
+          # 1.5: past what a busy machine costs either build; beyond it the other does otherwise
           exit worst > 1.5 }' \
-    || fail "the Windows build is far slower than the Linux build, beyond the machine's noise"
-echo "wine bench test passed"
+    || fail "the $name build is far slower than the Linux build, beyond the machine's noise"
+echo "bench pair test passed for the $BUILD build"

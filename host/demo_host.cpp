@@ -2,7 +2,9 @@
 // loaded, its window opened and its clock started, and what each window message does.
 #include "host/demo_host.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "host/gl_debug.h"
@@ -124,6 +126,27 @@ void PauseShow(DemoHost& host) {
     host.paused = 1;
 }
 
+void MoveShowTo(DemoHost& host, double showMs) {
+    const bool started = !host.effects.empty() && host.effects[0].started;
+    if (!host.show.seek || !started || host.paused) return;
+    host.show.seek(std::clamp(showMs, 0.0, static_cast<double>(host.showEndTime)));
+}
+
+namespace {
+
+// How far a show key moves the show from where it stands; nothing for another key.
+std::optional<int32_t> KeyStep(uint32_t key) {
+    switch (key) {
+        case keyLeft: return -keyStepMs;
+        case keyRight: return keyStepMs;
+        case keyPageUp: return -keyPageMs;
+        case keyPageDown: return keyPageMs;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
 bool HandleWindowMessage(const WindowMessage& message) {
     switch (message.kind) {
         case MessageKind::Close:
@@ -136,8 +159,17 @@ bool HandleWindowMessage(const WindowMessage& message) {
             if (message.code == escapeChar) PostDemoQuit();
             if (message.code == pauseChar) PauseShow(demoHost);
             return true;
-        case MessageKind::Size:     // the picture keeps its size; the window shows it to fit
-        case MessageKind::KeyDown:  // keys act through their characters only
+        case MessageKind::KeyDown:  // the show keys; the rest act through their characters
+            if (message.code == keyHome) {
+                MoveShowTo(demoHost, 0.0);
+            } else if (const auto step = KeyStep(message.code)) {
+                MoveShowTo(demoHost, static_cast<double>(DemoTime() - demoHost.clockBase) + *step);
+            }
+            return true;
+        case MessageKind::Seek:
+            MoveShowTo(demoHost, message.code);
+            return true;
+        case MessageKind::Size:  // the picture keeps its size; the window shows it to fit
             return true;
         case MessageKind::Other:
             return false;

@@ -96,6 +96,14 @@ void UpdateTitle(WindowContext& window, uint32_t showTime, double fps);
 // Pauses the show (Space): the raw clock is noted, the music paused and the paused state set,
 // so that the frame loop's next iteration opens the editor. Nothing happens while paused.
 void PauseShow(DemoHost& host);
+// How far a show key (ShowKey) moves the show, in ms: 10 s back or on with Left and Right,
+// 60 s with Page Up and Page Down; nothing for any other key. Home goes to the start.
+constexpr int32_t keyStepMs = 10000;
+constexpr int32_t keyPageMs = 60000;
+// Moves the running show to `showMs`, within 0 and its end (a move past the end ends it, as
+// the end does), through the show's own seek; nothing before the show has started, while
+// paused, or for a show that cannot be moved.
+void MoveShowTo(DemoHost& host, double showMs);
 // What the show does with a window message (the host's window procedure, which the platform
 // calls); false when the platform's default handling should apply.
 bool HandleWindowMessage(const WindowMessage& message);

@@ -91,7 +91,10 @@ uint32_t HistoryChange(MixHistory& history, Mixer& mixer, MixerChange change, ui
         // From the first frame that can still be replaced and mixed again, if any is.
         uint64_t from = std::max(change.at, written - std::min<uint64_t>(replaceable, written));
         if (history.pieceCount > 0) from = std::max(from, Piece(history, 0).output);
+        const uint64_t asked = change.at;
         change.at = history.pieceCount > 0 ? std::min(from, written) : written;
+        // A jump made later than asked goes where the sample would have got to by then.
+        if (change.kind == MixerChange::Jump) change.value += static_cast<int32_t>(change.at - asked);
     }
     Log(history, change);
     if (change.at >= written) return 0;

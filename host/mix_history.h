@@ -41,6 +41,7 @@ void HistoryClear(MixHistory& history);
 // that came later still) are mixed again into `again`, the mixer ends where it was, and the
 // result is how many of the last frames written `again` holds: the device's to replace.
 // Otherwise the change waits for its frame, or takes effect at the next one written, and
-// the result is 0.
+// the result is 0. A jump that takes effect later than its frame goes as much further into
+// the sample, so that the music lands where it would have been.
 uint32_t HistoryChange(MixHistory& history, Mixer& mixer, MixerChange change, uint32_t replaceable,
                        std::vector<int16_t>& again);

@@ -124,10 +124,13 @@ void MixerFill(Mixer& mixer, int16_t* out, uint32_t frames) {
         const SoundSample* sample = mixer.sample;
         int32_t left = 0;
         int32_t right = 0;
-        if (sample && !mixer.paused && mixer.position < sample->Frames()) {
-            left = sample->pcm[2 * mixer.position];
-            right = sample->pcm[2 * mixer.position + 1];
-            ++mixer.position;
+        // A jump to the sample's end (the music stopped) still fades the old place out.
+        if (sample && !mixer.paused && (mixer.position < sample->Frames() || mixer.fadeFramesLeft > 0)) {
+            if (mixer.position < sample->Frames()) {
+                left = sample->pcm[2 * mixer.position];
+                right = sample->pcm[2 * mixer.position + 1];
+                ++mixer.position;
+            }
             if (mixer.fadeFramesLeft > 0) {
                 // Linear: the old place's share falls from 1 to 0 across the fade.
                 const int32_t old = static_cast<int32_t>(mixer.fadeFramesLeft);
@@ -156,6 +159,8 @@ void MixerFill(Mixer& mixer, int16_t* out, uint32_t frames) {
         out[2 * i] = Saturate(left);
         out[2 * i + 1] = Saturate(right);
         // The track plays once: at its end the channel falls idle.
-        if (sample && mixer.position >= sample->Frames()) mixer.sample = nullptr;
+        if (sample && mixer.position >= sample->Frames() && mixer.fadeFramesLeft == 0) {
+            mixer.sample = nullptr;
+        }
     }
 }

@@ -25,4 +25,7 @@ struct ShowDescription {
     // Before every swap of the window, running or paused: shows the picture in the window
     // where the show draws it elsewhere (a window not of the picture's size). None: nothing.
     void (*present)() = nullptr;
+    // While it plays: the show goes to host time `showMs` (0 to its length), as if it had
+    // played there, its music and the clock with it. None: the show cannot be moved.
+    void (*seek)(double showMs) = nullptr;
 };

@@ -206,6 +206,28 @@ void SoundtrackSetPosition(uint32_t frame) {
     });
 }
 
+bool SoundtrackMusicPlays() {
+    bool plays = false;
+    Locked([&] { plays = mixer.sample != nullptr && musicStartKnown; });
+    return plays;
+}
+
+void SoundtrackMoveMusic(uint32_t frame, double startMs) {
+    Locked([&] {
+        musicStartMs = startMs;
+        Change(JumpChange(heard.known ? FrameHeardAt(DemoTime()) : mixer.output, frame));
+    });
+}
+
+void SoundtrackStopMusic() {
+    Locked([&] {
+        musicStartKnown = false;  // nothing to keep in step until it starts again
+        if (mixer.sample) {
+            Change(JumpChange(heard.known ? FrameHeardAt(DemoTime()) : mixer.output, mixer.sample->Frames()));
+        }
+    });
+}
+
 void SoundtrackSetVolume(int32_t volume) {
     Locked([&] {
         if (!mixer.sample) return;  // nothing plays: nothing to change

@@ -21,6 +21,16 @@ void SoundtrackReport(const char* program);
 void SoundtrackNotice(const std::string& line);
 void SoundtrackPlay(SoundSample* sample);  // from the beginning, at once
 void SoundtrackSetPosition(uint32_t frame);
+// Whether the music plays: started (and not yet at its end), paused or not.
+bool SoundtrackMusicPlays();
+// The running show moved (a seek): the music goes to `frame` at once, where it is heard now
+// (over what the device can still replace, else as soon as it can, that much further on),
+// crossing over in 10 ms, and is kept in step with `startMs` as the show time at which the
+// track's start belongs.
+void SoundtrackMoveMusic(uint32_t frame, double startMs);
+// The running show moved back before its music's start: the music fades out over 10 ms at
+// once, as a move does, and is silent until it is started again.
+void SoundtrackStopMusic();
 // Play and position in one step, so that the audio thread cannot play a buffer from the
 // start in between. `startMs` is the show time to which the track's frame 0 belongs: the
 // music is kept in step with the show clock from there.

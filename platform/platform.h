@@ -15,9 +15,20 @@ enum class MessageKind {
     Close,    // the window manager asks the window to close
     Destroy,  // the window is going away
     Char,     // a translated character; code holds it (27 is Escape)
-    KeyDown,  // a raw key press; code holds the backend's key code
+    KeyDown,  // a raw key press; code holds a ShowKey, or else the backend's key code
+    Seek,     // a move to a moment of the show (a page's timeline); code holds it, in ms
     Size,     // the client area changed size
     Other,    // anything else; the backend's default handling applies
+};
+
+// The keys that move through the show, as every backend reports them in a KeyDown: codes of
+// their own, beyond any character's and any backend's key code.
+enum ShowKey : uint32_t {
+    keyLeft = 0x7F000001,  // 10 s back
+    keyRight,              // 10 s on
+    keyPageUp,             // 60 s back
+    keyPageDown,           // 60 s on
+    keyHome,               // to the show's start
 };
 
 struct WindowMessage {

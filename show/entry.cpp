@@ -51,7 +51,7 @@ void StartThenSeek() {
         outputFramebuffer = apart.framebuffer;
     }
     BindOutputFramebuffer();
-    SeekShow(startAt);
+    if (startAt > 0.0) SeekShow(startAt);  // from 0 the show simply starts
 }
 
 // Before every swap: the picture drawn apart, shown in the window at its place; and once a
@@ -76,6 +76,7 @@ int DemoMain(const std::vector<std::string>& arguments) {
     ShowDescription show = DescribeShow();
     show.start = StartThenSeek;
     show.present = ShowInWindow;
+    show.seek = SeekShow;
     StartHost(demoHost, show, TweakEditorCallbacks());
     const CommandSpec command = ShowCommand();
     const ParsedCommandLine parsed = ParseCommandLine(command, arguments);

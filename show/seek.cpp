@@ -9,6 +9,9 @@
 #include "host/demo_host.h"
 #include "host/mixer.h"
 #include "host/soundtrack.h"
+#include "render/gl_fixed.h"
+#include "render/lights.h"
+#include "render/textures.h"
 #include "show/show.h"
 
 double ReplayFrameTime(const ShowReplay& replay, uint64_t frame) {
@@ -34,9 +37,7 @@ void NoteMusic(ShowReplay& replay, const FrameStep& step, double time, bool draw
     replay.musicPlaying = drawn;
 }
 
-}  // namespace
-
-void ReplayUntil(ShowReplay& replay, double time) {
+void ReplayFrames(ShowReplay& replay, double time) {
     for (; ReplayFrameTime(replay, replay.nextFrame) < time; ++replay.nextFrame) {
         const double frameTime = ReplayFrameTime(replay, replay.nextFrame);
         ShowProgress next = showProgress;
@@ -49,15 +50,44 @@ void ReplayUntil(ShowReplay& replay, double time) {
         }
         NoteMusic(replay, step, frameTime, draw);
     }
-    if (replay.musicTime < 0.0) return;
+}
+
+void PlaceReplayedMusic(ShowReplay& replay, double time) {
+    if (replay.musicTime < 0.0) {
+        // Not started by then: a live show back before its music's start falls silent.
+        if (SoundtrackMusicPlays()) SoundtrackStopMusic();
+        return;
+    }
     const auto position =
         static_cast<uint32_t>(OutputSampleAt(time) - OutputSampleAt(replay.musicTime));
     if (replay.musicPlaying) {
         SoundtrackSetPosition(position);
+    } else if (SoundtrackMusicPlays()) {
+        SoundtrackMoveMusic(position, replay.musicTime);  // the live show's, without a click
     } else {
         StartShowMusic(replay.musicTime, position);  // played and placed in one step
-        replay.musicPlaying = true;
     }
+    replay.musicPlaying = true;
+}
+
+}  // namespace
+
+void ReplayUntil(ShowReplay& replay, double time) {
+    ReplayFrames(replay, time);
+    PlaceReplayedMusic(replay, time);
+}
+
+void RewindShow() {
+    // The set-up leaves the environment's faces in the cube map; the frames replace them.
+    const bool cubeReplaced = showProgress.skyLoaded && !showProgress.environmentReloaded;
+    showProgress = ShowProgress{};
+    if (cubeReplaced) LoadEnvCube();
+    // And it leaves the light and material of its last preset, the outro's (SetupOutro),
+    // which the frames' colour tracking writes into: the white phase's translucent grey
+    // would stay in the material. A preset is applied with an identity modelview.
+    gl::MatrixMode(GL_MODELVIEW);
+    gl::LoadIdentity();
+    ApplyLightPreset(presetOutro);
 }
 
 SceneTimes DrawReplayed(ShowReplay& replay, double time) {
@@ -70,8 +100,8 @@ SceneTimes DrawReplayed(ShowReplay& replay, double time) {
 }
 
 void SeekShow(double showTime) {
-    if (showTime <= 0.0) return;
     SoundtrackForgetClock();  // followed again once the clock stands at the seek's time
+    RewindShow();
     ShowReplay replay;
     ReplayUntil(replay, showTime);
     SetShowClock(demoHost, static_cast<uint32_t>(showTime));

@@ -23,14 +23,20 @@ double ReplayFrameTime(const ShowReplay& replay, uint64_t frame);
 uint64_t ReplayFrameAt(const ShowReplay& replay, double time);
 
 // Replays the frames before host time `time` that have not been replayed or drawn, then
-// puts the music where it is for a frame at `time`.
+// puts the music where it is for a frame at `time`: started there, or moved there (where it
+// plays already, crossing over), or stopped (where it plays and would not have started).
 void ReplayUntil(ShowReplay& replay, double time);
 // Replays up to `time` and draws the show there (the frame at `time`, if there is one, is
 // this one). Returns the scene that drew it and its times.
 SceneTimes DrawReplayed(ShowReplay& replay, double time);
 
+// The show's progress back to where it was before its first frame: the scene clocks'
+// latches and the one-shot loads undone (the cube map as the set-up left it), the music's
+// start not yet made. Then a replay from frame 0 reaches any moment, back or on.
+void RewindShow();
 // The show, set up, goes to `showTime` as if it had played from 0 at 60 frames a second,
-// and the host's clock goes on from there; nothing for 0.
+// whatever it has played so far, and the host's clock goes on from there: --from's start,
+// and every move of the running show (its keys, a page's timeline).
 void SeekShow(double showTime);
 
 // The sample of the 44100 Hz output at which host time `time` falls.

@@ -71,6 +71,18 @@ Uint32 EventWindow(const SDL_Event& event) {
     }
 }
 
+// A key press as the host takes it: the show's keys by their own codes, others by SDL's.
+uint32_t KeyCode(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LEFT: return keyLeft;
+        case SDLK_RIGHT: return keyRight;
+        case SDLK_PAGEUP: return keyPageUp;
+        case SDLK_PAGEDOWN: return keyPageDown;
+        case SDLK_HOME: return keyHome;
+        default: return static_cast<uint32_t>(key);
+    }
+}
+
 // Maps one SDL event onto the host's messages; events the show ignores are dropped, and
 // the editor's own go to the editor.
 void Enqueue(const SDL_Event& event) {
@@ -94,7 +106,7 @@ void Enqueue(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
             message.kind = MessageKind::KeyDown;
-            message.code = static_cast<uint32_t>(event.key.keysym.sym);
+            message.code = KeyCode(event.key.keysym.sym);
             break;
         default:
             return;

@@ -22,9 +22,16 @@ struct QueuedMessage {
 };
 std::deque<QueuedMessage> messages;
 
-// What the page has queued since the last look: a character (Escape, Space) as its code, -1
-// when nothing is waiting.
-EM_JS(int, TakePageKey, (), { return Module.tvPage.takeKey(); });
+// What the page has queued since the last look: a character (Escape, Space) or a show key
+// (ShowKey) as its code, -1 when nothing is waiting; and a moment its timeline moves to, in
+// ms, -1 when none.
+EM_JS(double, TakePageKey, (), { return Module.tvPage.takeKey(); });
+EM_JS(double, TakePageSeek, (), { return Module.tvPage.takeSeek(); });
+// The codes the show's keys go by (ShowKey), for the page to put in its queue.
+EM_JS(void, TellPageShowKeys, (double left, double right, double pageUp, double pageDown, double home), {
+    Module.tvPage.showKeys = {ArrowLeft: left, ArrowRight: right, PageUp: pageUp,
+                              PageDown: pageDown, Home: home};
+});
 EM_JS(void, SetPageTitle, (const char* title), { document.title = UTF8ToString(title); });
 // 1 when the browser's next frame has come, 0 when `ms` passed first. The request outlives
 // a timeout, and a frame that came with one is told at the next call.
@@ -41,10 +48,16 @@ EM_ASYNC_JS(int, AwaitAnimationFrameFor, (int ms), {
 constexpr int pumpEveryMs = 50;
 
 void GatherPageKeys() {
-    for (int key = TakePageKey(); key >= 0; key = TakePageKey()) {
+    for (double key = TakePageKey(); key >= 0; key = TakePageKey()) {
         QueuedMessage queued;
-        queued.message.kind = MessageKind::Char;
         queued.message.code = static_cast<uint32_t>(key);
+        queued.message.kind = queued.message.code >= keyLeft ? MessageKind::KeyDown : MessageKind::Char;
+        messages.push_back(queued);
+    }
+    for (double ms = TakePageSeek(); ms >= 0; ms = TakePageSeek()) {
+        QueuedMessage queued;
+        queued.message.kind = MessageKind::Seek;
+        queued.message.code = static_cast<uint32_t>(ms);
         messages.push_back(queued);
     }
 }
@@ -74,7 +87,10 @@ std::string Narrow(const std::wstring& text) {
     return utf8;
 }
 
-void StartPlatform(const PlatformDesc& desc) { web.desc = desc; }
+void StartPlatform(const PlatformDesc& desc) {
+    web.desc = desc;
+    TellPageShowKeys(keyLeft, keyRight, keyPageUp, keyPageDown, keyHome);
+}
 
 int CreateDemoWindow(DisplayMode& mode) {
     // A page cannot take the screen without a gesture of its own: F or a double-click does.

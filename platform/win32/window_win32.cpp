@@ -25,6 +25,18 @@ void NoteFailure(const char* what) {
     windowError = std::string(what) + " (error " + std::to_string(GetLastError()) + ")";
 }
 
+// A key press as the host takes it: the show's keys by their own codes, others by Windows'.
+uint32_t KeyCode(WPARAM key) {
+    switch (key) {
+        case VK_LEFT: return keyLeft;
+        case VK_RIGHT: return keyRight;
+        case VK_PRIOR: return keyPageUp;
+        case VK_NEXT: return keyPageDown;
+        case VK_HOME: return keyHome;
+        default: return static_cast<uint32_t>(key);
+    }
+}
+
 LRESULT CALLBACK DemoWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     WindowMessage message;
     switch (msg) {
@@ -37,7 +49,7 @@ LRESULT CALLBACK DemoWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         case WM_SIZE: message.kind = MessageKind::Size; break;
         case WM_KEYDOWN:
             message.kind = MessageKind::KeyDown;
-            message.code = static_cast<uint32_t>(wParam);
+            message.code = KeyCode(wParam);
             break;
         default: return DefWindowProcW(hwnd, msg, wParam, lParam);
     }

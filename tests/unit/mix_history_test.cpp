@@ -103,4 +103,27 @@ TEST(MixHistory, ALateChangeIsMixedAgainAcrossAJump) {
     EXPECT_EQ(written, Foreseen(sample, {fade, JumpChange(4096, 20000)}, 8192));
 }
 
+// A move of the running show's music, made where the device plays now: where the device
+// can take back what it holds, from there; else as soon as it can, as much further into
+// the track, so that the music lands where it would have been.
+TEST(MixHistory, AJumpMadeLateLandsWhereTheTrackWouldHaveGot) {
+    const SoundSample sample = Ramp(40000);
+    const struct {
+        uint32_t replaceable;
+        MixerChange lands;
+    } cases[] = {{5000, JumpChange(6000, 20000)}, {0, JumpChange(9000, 23000)}};
+    for (const auto& c : cases) {
+        Mixer mixer;
+        MixHistory history;
+        MixerPlay(mixer, &sample);
+        std::vector<int16_t> written(2 * 12000);
+        std::vector<int16_t> again;
+        HistoryMix(history, mixer, written.data(), 9000);
+        const uint32_t count = HistoryChange(history, mixer, JumpChange(6000, 20000), c.replaceable, again);
+        std::copy(again.begin(), again.end(), written.begin() + 2 * (9000 - count));
+        HistoryMix(history, mixer, written.data() + 2 * 9000, 3000);
+        EXPECT_EQ(written, Foreseen(sample, {c.lands}, 12000)) << c.replaceable;
+    }
+}
+
 }  // namespace

@@ -293,4 +293,29 @@ TEST(Mixer, AJumpCrossesOverWithoutAClickAndKeepsTheVolume) {
     EXPECT_EQ(out[2 * 1999], sine.pcm[2 * (1000 + 110 + 999)] * 128 / 255);
 }
 
+TEST(Mixer, AJumpToTheEndFadesTheMusicOutAndFallsIdle) {
+    // The running show moved back before its music's start: a 100 Hz sine at full volume
+    // fades out over the crossover, without a step, then silence, the channel idle.
+    static SoundSample sine;
+    for (int n = 0; n < 44100; ++n) {
+        const auto x = static_cast<int16_t>(std::lround(20000.0 * std::sin(2 * std::numbers::pi * 100.0 * n / 44100.0)));
+        sine.pcm.push_back(x);
+        sine.pcm.push_back(x);
+    }
+    Mixer mixer;
+    MixerPlay(mixer, &sine);
+    std::vector<int16_t> out(2 * 2000);
+    MixerFill(mixer, out.data(), 1000);
+    MixerJump(mixer, sine.Frames());
+    MixerFill(mixer, out.data() + 2000, 1000);
+    int largestStep = 0;
+    for (size_t i = 2; i < out.size(); i += 2) largestStep = std::max(largestStep, std::abs(out[i] - out[i - 2]));
+    // The sine moves by at most about 285 a frame; fading out over 441 frames adds at
+    // most 20000 / 441, about 45.
+    EXPECT_LT(largestStep, 400);
+    EXPECT_NE(out[2 * 1000], 0) << "the old place still sounds as the fade begins";
+    for (uint32_t i = 1000 + jumpFadeFrames; i < 2000; ++i) ASSERT_EQ(out[2 * i], 0) << "frame " << i;
+    EXPECT_EQ(mixer.sample, nullptr) << "idle once faded out";
+}
+
 }  // namespace

@@ -93,7 +93,9 @@ async function openAudio() {
 
 // What the program calls on the page (Module.tvPage).
 const page = {
-    keys: [],          // characters for the show: 27 Escape, 32 Space
+    keys: [],          // characters for the show (27 Escape, 32 Space) and its keys' codes
+    showKeys: {},      // those codes by the keys' names, as the program tells them
+    seeks: [],         // moments to move the show to, in ms
     editorEvents: [],  // {kind: 1, row, text} a box left; {kind: 2} Escape
     editorTaken: null,
     editorOpen: false,
@@ -101,6 +103,7 @@ const page = {
     momentsDone: null,
     running: false,
     takeKey: () => (page.keys.length ? page.keys.shift() : -1),
+    takeSeek: () => (page.seeks.length ? page.seeks.shift() : -1),
     say(text) { $('message').textContent = text; },
     showEnded(status) {
         page.running = false;
@@ -179,6 +182,7 @@ document.addEventListener('keydown', (event) => {
     if (!page.running) return;
     if (event.key === 'Escape') page.keys.push(27);
     else if (event.key === ' ') page.keys.push(32);
+    else if (event.key in page.showKeys) page.keys.push(page.showKeys[event.key]);
     else return;
     event.preventDefault();
 });

@@ -36,6 +36,11 @@ std::vector<std::string> notices;  // what leaves the show silent, not yet said
 std::atomic<uint64_t> followedClock{0};
 constexpr uint64_t clockKnownBit = uint64_t{1} << 32;
 
+// A move of the music begins this long after the frame heard now: a device's report
+// wanders by a few milliseconds, and a crossover begun in frames already played would be
+// cut short, a click.
+constexpr uint32_t moveMarginFrames = mixRate / 50;  // 20 ms
+
 // The longest a reading of the device's queue may take for it to count.
 constexpr uint32_t maxReadingMs = 2;
 
@@ -215,16 +220,22 @@ bool SoundtrackMusicPlays() {
 void SoundtrackMoveMusic(uint32_t frame, double startMs) {
     Locked([&] {
         musicStartMs = startMs;
-        Change(JumpChange(heard.known ? FrameHeardAt(DemoTime()) : mixer.output, frame));
+        if (!heard.known) {
+            Change(JumpChange(mixer.output, frame));
+            return;
+        }
+        // `frame` belongs to the frame heard now; the move comes a margin later, that much
+        // further into the track.
+        Change(JumpChange(FrameHeardAt(DemoTime()) + moveMarginFrames, frame + moveMarginFrames));
     });
 }
 
 void SoundtrackStopMusic() {
     Locked([&] {
         musicStartKnown = false;  // nothing to keep in step until it starts again
-        if (mixer.sample) {
-            Change(JumpChange(heard.known ? FrameHeardAt(DemoTime()) : mixer.output, mixer.sample->Frames()));
-        }
+        if (!mixer.sample) return;
+        const uint64_t at = heard.known ? FrameHeardAt(DemoTime()) + moveMarginFrames : mixer.output;
+        Change(JumpChange(at, mixer.sample->Frames()));
     });
 }
 

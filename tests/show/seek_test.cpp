@@ -9,6 +9,7 @@
 
 #include <GL/glew.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -84,14 +85,21 @@ void ExpectProgressAt(double at) {
 TEST_F(Seeking, FromAnywhereLeavesTheProgressOfASeekFromTheStart) {
     // Each move from the show where the one before left it: on and back across every latch
     // and load, to the start and to the end.
+    // Each move's cost on this driver, from the key to the next frame drawn, is printed.
     const double moves[] = {60000, 20000, 135000, 100000, 150000, 60000, 0, 207000, 20000, 150000};
+    double from = 0;
     for (const double to : moves) {
         SCOPED_TRACE("sought to " + std::to_string(static_cast<int>(to)) + " ms");
+        const auto started = std::chrono::steady_clock::now();
         SeekShow(to);
         ExpectProgressAt(to);
         EXPECT_LE(DemoTime() - demoHost.clockBase, static_cast<uint32_t>(to) + 1000u)
             << "the clock stands at the moment";
         DrawShowFrame(to);  // as the running show draws the frame after the move
+        glFinish();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        std::printf("from %6.0f to %6.0f ms: the move and the next frame in %.0f ms\n", from, to, ms);
+        from = to;
     }
 }
 

@@ -23,6 +23,9 @@
 //   e2e-judge heard-beep IN.raw LENGTHS ASKED WITHIN
 //       The editor's beep against when it was asked for (wall clock, µs), the recording
 //       placed on the wall clock by its lengths.
+//   e2e-judge heard-moves IN.raw LENGTHS TITLES KEYS TRACK-START BOUND
+//       The running show moved by its keys (KEYS: "wall-µs step-ms" a press): each move's
+//       title, its music in step after it and no gap or click around it (JudgeHeardMoves).
 //   e2e-judge fade-together LUMA IN.raw
 //       A capture at 30 frames a second: its frames' mean luma (video range, 16 black), a
 //       line each, and its sound fade out together.
@@ -59,6 +62,7 @@ int Usage() {
                "       music-start IN.raw SHIFT TITLES DELAY |\n"
                "       heard-fade IN.raw SHIFT TITLES TRACK-START WITHIN |\n"
                "       heard-beep IN.raw LENGTHS ASKED WITHIN |\n"
+               "       heard-moves IN.raw LENGTHS TITLES KEYS TRACK-START BOUND |\n"
                "       fade-together LUMA IN.raw |\n"
                "       pictures A.png B.png [--psnr DB] [--within N] [--share PERCENT] [--shrink F] |\n"
                "       centred WIDE.png PICTURE.png | mp4-layout FILE | onset IN.raw\n",
@@ -219,6 +223,22 @@ int HeardFadeCommand(char** argv) {
     return Verdict(f.fault);
 }
 
+// RAW LENGTHS TITLES KEYS TRACK-START BOUND, KEYS a line "wall-µs step-ms" a key.
+int HeardMovesCommand(char** argv) {
+    std::vector<KeyPress> keys;
+    for (const WallReading& r : Readings(argv[3])) keys.push_back({r.wallUs / 1000.0, r.value});
+    const HeardMoves v = JudgeHeardMoves(ReadRawFrames(argv[0]), Readings(argv[1]), Readings(argv[2]), keys,
+                                         std::atof(argv[4]), std::atof(argv[5]));
+    for (size_t k = 0; k < v.moves.size(); ++k) {
+        const HeardMove& m = v.moves[k];
+        std::fprintf(stderr,
+                     "move %zu: the title %.0f ms after the key, jumped %.0f ms; %d marks after it, the "
+                     "largest %.1f ms off; around it the largest step %.4f, the lowest 10 ms level %.2f\n",
+                     k + 1, m.keyToTitleMs, m.jumpMs, m.marks, m.worstMarkMs, m.largestStep, m.quietest);
+    }
+    return Verdict(v.fault);
+}
+
 int HeardBeepCommand(char** argv) {
     const auto start = RecordingStart(Readings(argv[1]));
     const auto onset = SoundOnsetMs(ReadRawFrames(argv[0]));
@@ -323,6 +343,7 @@ int main(int argc, char** argv) {
     if (command == "music-start" && rest == 4) return MusicStartCommand(argv + 2);
     if (command == "heard-fade" && rest == 5) return HeardFadeCommand(argv + 2);
     if (command == "heard-beep" && rest == 4) return HeardBeepCommand(argv + 2);
+    if (command == "heard-moves" && rest == 6) return HeardMovesCommand(argv + 2);
     if (command == "fade-together" && rest == 2) return FadeTogetherCommand(argv[2], argv[3]);
     if (command == "pictures" && rest >= 2) return PicturesCommand(rest, argv + 2);
     if (command == "centred" && rest == 2) return CentredCommand(argv + 2);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <optional>
 
 namespace {
@@ -498,4 +499,114 @@ Mp4Layout ReadMp4Layout(const std::vector<uint8_t>& bytes) {
     Mp4Layout layout;
     WalkBoxes(bytes, 0, bytes.size(), layout, &layout.top);
     return layout;
+}
+
+namespace {
+
+// The first title that shows a move: the first after the key whose show time is off the
+// clock that the titles before the key keep by more than a second. Its index; none.
+std::optional<size_t> FirstTitleOfMove(const std::vector<WallReading>& titles, double keyWallMs,
+                                       double zeroMs) {
+    for (size_t i = 0; i < titles.size(); ++i) {
+        const double wallMs = titles[i].wallUs / 1000.0;
+        if (wallMs > keyWallMs && std::fabs(titles[i].value - (wallMs - zeroMs)) > 1000.0) return i;
+    }
+    return std::nullopt;
+}
+
+// The show clock's zero on the wall clock by the titles from `first` to `end`, as Place
+// finds it: no title is read before its show time, so the smallest bound is nearest.
+double ZeroOf(const std::vector<WallReading>& titles, size_t first, size_t end) {
+    double zero = INFINITY;
+    for (size_t i = first; i < end && i < titles.size(); ++i) zero = std::min(zero, titles[i].wallUs / 1000.0 - titles[i].value);
+    return zero;
+}
+
+}  // namespace
+
+HeardMoves JudgeHeardMoves(const std::vector<int16_t>& frames, const std::vector<WallReading>& lengths,
+                           const std::vector<WallReading>& titles, const std::vector<KeyPress>& keys,
+                           double trackStartMs, double boundMs) {
+    HeardMoves verdict;
+    const auto fault = [&](std::string text) {
+        if (verdict.fault.empty()) verdict.fault = std::move(text);
+    };
+    const std::optional<double> recordingStart = RecordingStart(lengths);
+    if (!recordingStart || titles.empty()) {
+        fault("no recording or no titles");
+        return verdict;
+    }
+    const auto recordingMs = [&](double wallMs) { return wallMs - *recordingStart; };
+    const std::vector<Mark> marks = FindMarks(frames);
+    int highest = 0;
+    for (const Mark& m : marks) highest = std::max(highest, m.second);
+    // How fast the loudest tone heard moves between frames, and what a 10 ms crossover
+    // between two of them adds, as frames' steps of full scale; and the tone's 10 ms level.
+    const double toneStep = 2.0 * std::numbers::pi * SecondHz(highest) * positionToneLevel / 44100.0;
+    const double stepBound = 2.0 * toneStep + 2.0 * positionToneLevel / 441.0;
+    const double toneLevel = positionToneLevel / std::sqrt(2.0);
+    // The frames smoothed over 5 (a null at 8820 Hz, where the marks' bursts are), left channel.
+    std::vector<double> smooth(frames.size() / 2, 0.0);
+    for (size_t n = 4; n < smooth.size(); ++n) {
+        double sum = 0.0;
+        for (size_t k = 0; k < 5; ++k) sum += frames[2 * (n - k)] / 32768.0;
+        smooth[n] = sum / 5.0;
+    }
+
+    size_t segment = 0;  // the titles the clock before the move is taken from
+    double zero = ZeroOf(titles, 0, titles.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        HeardMove move;
+        // The clock before the key, from the titles of the segment it stands in.
+        size_t before = segment;
+        while (before < titles.size() && titles[before].wallUs / 1000.0 <= keys[k].wallMs) ++before;
+        zero = ZeroOf(titles, segment, std::max(before, segment + 1));
+        const std::optional<size_t> first = FirstTitleOfMove(titles, keys[k].wallMs, zero);
+        if (!first) {
+            fault(Format("no title shows move %zu", k + 1));
+            break;
+        }
+        const double titleWallMs = titles[*first].wallUs / 1000.0;
+        move.keyToTitleMs = titleWallMs - keys[k].wallMs;
+        move.jumpMs = titles[*first].value - (titleWallMs - zero);
+        if (std::fabs(move.jumpMs - keys[k].stepMs) > 100.0) {
+            fault(Format("move %zu: the title jumped %.0f ms for a key of %.0f", k + 1, move.jumpMs, keys[k].stepMs));
+        }
+        // The titles after the move, up to the next move's, place its marks.
+        const double nextKeyMs = k + 1 < keys.size() ? keys[k + 1].wallMs : INFINITY;
+        size_t end = *first;
+        while (end < titles.size() && titles[end].wallUs / 1000.0 <= nextKeyMs) ++end;
+        const double newZero = ZeroOf(titles, *first, end);
+        const double shiftMs = *recordingStart - newZero;  // recording + shift = show
+        const double fromMs = recordingMs(titleWallMs) + 200.0;
+        const double toMs = std::min(recordingMs(nextKeyMs), frames.size() / 2 / 44.1) - 1000.0;
+        for (const Mark& m : marks) {
+            if (m.at * 1000.0 < fromMs || m.at * 1000.0 > toMs) continue;
+            const double off = m.at * 1000.0 + shiftMs - (trackStartMs + 1000.0 * m.second);
+            move.worstMarkMs = std::max(move.worstMarkMs, std::fabs(off));
+            ++move.marks;
+        }
+        if (move.marks < 2) fault(Format("move %zu: %d marks after it, fewer than 2", k + 1, move.marks));
+        if (move.worstMarkMs > boundMs) {
+            fault(Format("move %zu: a mark %.1f ms off after it", k + 1, move.worstMarkMs));
+        }
+        // Around the move: from the key to 300 ms after the title showed it.
+        const auto from = static_cast<size_t>(std::max(0.0, recordingMs(keys[k].wallMs)) * 44.1);
+        const auto to = std::min(smooth.size(), static_cast<size_t>((recordingMs(titleWallMs) + 300.0) * 44.1));
+        for (size_t n = std::max<size_t>(from, 5); n < to; ++n) {
+            move.largestStep = std::max(move.largestStep, std::fabs(smooth[n] - smooth[n - 1]));
+        }
+        for (size_t n = from; n + 441 <= to; n += 441) {
+            double sum = 0.0;
+            for (size_t i = n; i < n + 441; ++i) sum += (frames[2 * i] / 32768.0) * (frames[2 * i] / 32768.0);
+            move.quietest = std::min(move.quietest, std::sqrt(sum / 441.0) / toneLevel);
+        }
+        if (move.largestStep > stepBound) {
+            fault(Format("move %zu clicks: a step of %.4f, beyond %.4f", k + 1, move.largestStep, stepBound));
+        }
+        if (move.quietest < 0.25) fault(Format("move %zu: the music stops (a 10 ms level of %.2f)", k + 1, move.quietest));
+        verdict.moves.push_back(move);
+        segment = *first;
+    }
+    return verdict;
 }

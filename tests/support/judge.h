@@ -118,6 +118,35 @@ HeardFade JudgeHeardFade(const std::vector<double>& titles, const std::vector<Le
 HeardFade JudgeRecordedFade(const std::vector<int16_t>& frames, double shiftMs, double trackStartMs,
                             const std::vector<double>& titles, double withinMs);
 
+// The running show moved by its keys, heard in one recording of the position track (whose
+// second 0 belongs at trackStartMs after a move, as after --from), the recording's length
+// and the title's show time watched on the wall clock, and each key's press (wall ms) with
+// the step it asks for (ms). For each move: the title's show time jumps by the step at
+// once (against the show clock before it, at the moment of the title that first shows the
+// move: within 100 ms); the marks after it, placed by the titles that follow it, keep to
+// their places within boundMs (two at the least); and around it the music neither stops
+// (no 10 ms stretch below a quarter of the tone's level) nor clicks (no step between
+// frames beyond twice the fastest the tone moves plus a crossover's share, the marks'
+// bursts smoothed away).
+struct KeyPress {
+    double wallMs, stepMs;
+};
+struct HeardMove {
+    double keyToTitleMs = 0;  // from the key to the first title that shows the move
+    double jumpMs = 0;        // the title's jump against the show clock before it
+    double worstMarkMs = 0;
+    int marks = 0;
+    double largestStep = 0;   // frames' largest step around the move, of full scale
+    double quietest = 1;      // the lowest 10 ms level around it, against the tone's
+};
+struct HeardMoves {
+    std::vector<HeardMove> moves;
+    std::string fault;
+};
+HeardMoves JudgeHeardMoves(const std::vector<int16_t>& frames, const std::vector<WallReading>& lengths,
+                           const std::vector<WallReading>& titles, const std::vector<KeyPress>& keys,
+                           double trackStartMs, double boundMs);
+
 // The editor's beep against the moment it was asked for, as its value was committed and
 // the editor shows it: the first sound of a recording made while the show is paused, placed
 // on the wall clock (ms), heard within `withinMs` of it.

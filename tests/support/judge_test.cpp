@@ -208,6 +208,91 @@ TEST(JudgeHeardFade, FindsTheFadeAgainstTheMusic) {
     EXPECT_FALSE(v.steps.empty());
 }
 
+// A live show moved by its keys, as a recording of the position track would hear it: the
+// show at show time 8000 when the recording starts (wall 1000 s), three moves 4 s apart, each
+// key pressed `keyToMoveMs` before the move is made, the music crossing over from its place
+// to the new one where the move is made, and titles every 17 ms.
+struct Moves {
+    double crossoverFrames = 441;  // 0: cut
+    double gapMs = 0;              // silence after each move, before the music goes on
+    double lateMs = 0;             // the music after each move this much behind its place
+    double titleExtraMs = 0;       // the title jumps this much further than the key asks
+};
+struct MovesHeard {
+    std::vector<int16_t> frames;
+    std::vector<WallReading> lengths, titles;
+    std::vector<KeyPress> keys;
+};
+MovesHeard MovedShow(const Moves& m) {
+    static const std::vector<int16_t> track = PositionTrackFrames(0, 60);
+    const double steps[] = {10000, 10000, -10000};
+    const double startWallMs = 1000000, keyToMoveMs = 120;
+    MovesHeard h;
+    // Show time at each wall ms since the recording's start: 8000 on, plus the moves.
+    const auto showAt = [&](double sinceMs, double extra) {
+        double show = 8000 + sinceMs;
+        for (int k = 0; k < 3; ++k) {
+            if (sinceMs >= 4000.0 * (k + 1)) show += steps[k] + extra;
+        }
+        return show;
+    };
+    const double sinceEnd = 16000;
+    for (double t = 0; t < sinceEnd; t += 17) {
+        h.titles.push_back({(startWallMs + t + 5) * 1000.0, std::floor(showAt(t, m.titleExtraMs))});
+        h.lengths.push_back({(startWallMs + t) * 1000.0, std::floor(t * 44.1) * 4});
+    }
+    for (int k = 0; k < 3; ++k) h.keys.push_back({startWallMs + 4000.0 * (k + 1) - keyToMoveMs, steps[k]});
+    const auto trackFrame = [&](double show, double late) {
+        const auto at = std::llround((show - late - 4016.7) * 44.1);
+        return at >= 0 && 2 * at < static_cast<long long>(track.size()) ? track[2 * at] : 0;
+    };
+    for (size_t n = 0; n < static_cast<size_t>(sinceEnd * 44.1); ++n) {
+        const double t = n / 44.1;
+        const int moved = std::min(3, static_cast<int>(t / 4000));
+        const double since = t - 4000.0 * moved;  // ms since the last move
+        const double late = moved > 0 ? m.lateMs : 0;
+        double x = trackFrame(showAt(t, 0), late);
+        if (moved > 0 && since * 44.1 < m.crossoverFrames) {
+            const double old = trackFrame(showAt(t, 0) - steps[moved - 1], 0);
+            const double share = since * 44.1 / m.crossoverFrames;
+            x = x * share + old * (1 - share);
+        }
+        if (moved > 0 && since < m.gapMs) x = 0;
+        const auto sample = static_cast<int16_t>(std::lround(x));
+        h.frames.insert(h.frames.end(), {sample, sample});
+    }
+    return h;
+}
+
+TEST(JudgeHeardMoves, InStepWithoutAGapOrAClick) {
+    const struct {
+        const char* name;
+        Moves moves;
+        const char* fault;  // what the verdict names; empty: none
+    } cases[] = {
+        {"crossing over, in step", {}, ""},
+        {"the music a frame behind after the moves", {.lateMs = 70}, "ms off after it"},
+        {"cut, not crossed over", {.crossoverFrames = 0}, "clicks"},
+        {"a gap of 30 ms at each move", {.gapMs = 30}, "stops"},
+        {"the title two seconds past the key's step", {.titleExtraMs = 2000}, "jumped"},
+    };
+    for (const auto& c : cases) {
+        const MovesHeard h = MovedShow(c.moves);
+        const HeardMoves v = JudgeHeardMoves(h.frames, h.lengths, h.titles, h.keys, 4016.7, 60.0);
+        if (*c.fault == 0) {
+            EXPECT_EQ(v.fault, "") << c.name;
+            ASSERT_EQ(v.moves.size(), 3u) << c.name;
+            for (const HeardMove& move : v.moves) {
+                EXPECT_GE(move.marks, 2) << c.name;
+                EXPECT_LT(move.worstMarkMs, 10.0) << c.name;
+                EXPECT_NEAR(move.keyToTitleMs, 120 + 5, 17) << c.name;
+            }
+        } else {
+            EXPECT_NE(v.fault.find(c.fault), std::string::npos) << c.name << ": " << v.fault;
+        }
+    }
+}
+
 TEST(JudgeHeardBeep, WithinItsBoundOfTheCommit) {
     const struct {
         double onsetMs;

@@ -18,7 +18,11 @@ constexpr double markHz = 9000.0;
 constexpr int markFrames = 88;  // 2 ms
 constexpr int firstHz = 200, stepHz = 10, maxSecond = 400;
 
+}  // namespace
+
 double SecondHz(int second) { return firstHz + stepHz * second; }
+
+namespace {
 
 void Put(std::ofstream& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -36,7 +40,7 @@ std::vector<int16_t> PositionTrackFrames(int firstSecond, int seconds) {
         const int into = static_cast<int>(n % 44100);
         phase += 2.0 * pi * SecondHz(second) / rate;
         if (phase > 2.0 * pi) phase -= 2.0 * pi;
-        double x = 0.3 * std::sin(phase);
+        double x = positionToneLevel * std::sin(phase);
         if (into < markFrames) {
             const double window = 0.5 - 0.5 * std::cos(2.0 * pi * into / markFrames);
             x += 0.5 * window * std::sin(2.0 * pi * markHz * into / rate);

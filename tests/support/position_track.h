@@ -13,6 +13,10 @@ struct Mark {
     int second;
 };
 
+// The tone's frequency in second `second`, and its amplitude (of full scale).
+double SecondHz(int second);
+constexpr double positionToneLevel = 0.3;
+
 // The track's seconds from `firstSecond` on, `seconds` of them, as interleaved stereo frames.
 std::vector<int16_t> PositionTrackFrames(int firstSecond, int seconds);
 // Writes SECONDS of the track to PATH as a 44100 Hz stereo WAV; false when it cannot.

@@ -5,8 +5,8 @@
 # fixed-function layer. On the same driver the ratio is near 1; above 1.1 a cause is to be
 # found, and above 1.5 the other build does otherwise, which fails.
 # This machine slows down now and then for some seconds, so the two builds take turns
-# twice and each scene's time is the faster of its build's two runs: a slowdown counts only
-# if it strikes a build's scene in both runs.
+# (ROUNDS times, 2 unless given) and each scene's time is the fastest of its build's runs: a
+# slowdown counts only if it strikes a build's scene in every run.
 #   BENCH_SHOW: the desktop build's bench; OTHER_BENCH: the other build's.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -23,7 +23,8 @@ esac
 rows() { awk '/^scene \/ phase/ { on = 1; next } on && NF >= 7 && $(NF - 5) ~ /^[0-9.]+$/ {
     name = substr($0, 1, 27); sub(/ +$/, "", name); print name "|" $(NF - 5) }' "$1"; }
 
-for round in 1 2; do
+rounds=${ROUNDS:-2}
+for round in $(seq "$rounds"); do
     "$linux" > "$E2E_TMP/linux$round.txt" 2> "$E2E_TMP/linux.err" \
         || fail "bench-show failed: $(cat "$E2E_TMP/linux.err")"
     launch "$other" > "$E2E_TMP/other$round.txt" 2> "$E2E_TMP/other.err" \
@@ -36,17 +37,25 @@ for round in 1 2; do
             || fail "$side's bench printed no table: $(cat "$E2E_TMP/$side$round.txt")"
     done
 done
-for file in linux2 other1 other2; do
-    cut -d'|' -f1 "$E2E_TMP/linux1.rows" | cmp -s - <(cut -d'|' -f1 "$E2E_TMP/$file.rows") \
-        || fail "the benchmarks time different scenes: $(cat "$E2E_TMP/$file.txt")"
+files=()
+for side in linux other; do
+    for round in $(seq "$rounds"); do
+        cut -d'|' -f1 "$E2E_TMP/linux1.rows" | cmp -s - <(cut -d'|' -f1 "$E2E_TMP/$side$round.rows") \
+            || fail "the benchmarks time different scenes: $(cat "$E2E_TMP/$side$round.txt")"
+        files+=("$E2E_TMP/$side$round.rows")
+    done
 done
 
-echo "frame time, ms, the faster of two runs: scene, Linux, $name, ratio"
-paste -d'|' "$E2E_TMP/linux1.rows" "$E2E_TMP/linux2.rows" "$E2E_TMP/other1.rows" \
-    "$E2E_TMP/other2.rows" | awk -F'|' '
-    function min(a, b) { return a < b ? a : b }
-    { l = min($2, $4); w = min($6, $8); r = w / l
-      printf "  %-27s %7.1f %7.1f  %.2f   (runs: %s %s / %s %s)\n", $1, l, w, r, $2, $4, $6, $8
+echo "frame time, ms, the fastest of $rounds runs: scene, Linux, $name, ratio"
+paste -d'|' "${files[@]}" | awk -F'|' -v rounds="$rounds" '
+    { l = $2; w = $(2 * rounds + 2); runs = ""
+      for (i = 1; i <= rounds; ++i) {
+          if ($(2 * i) < l) l = $(2 * i)
+          if ($(2 * (rounds + i)) < w) w = $(2 * (rounds + i))
+          runs = runs " " $(2 * i) "/" $(2 * (rounds + i))
+      }
+      r = w / l
+      printf "  %-27s %7.1f %7.1f  %.2f   (runs, Linux/other:%s)\n", $1, l, w, r, runs
       if (r > worst) { worst = r; at = $1 } }
     END { printf "the largest ratio: %.2f (%s)\n", worst, at
           if (worst > 1.1) printf "above 1.1: if it holds in a run of this test alone, find its cause\n"

@@ -30,7 +30,8 @@ CommandSpec ShowCommand() {
                 " in the\nfolder it is started from; without it, silent. S is seconds (95, 95.5) "
                 "or minutes and\nseconds (1:35, 3:00.25), from 0 to " + length + ".\n"
                 "Keys: Escape ends the show. Space pauses it and opens the variable editor; Escape\n"
-                "there, or its close box, plays on."};
+                "there, or its close box, plays on. Left and Right move it 10 s back or on, Page Up\n"
+                "and Page Down 60 s, Home to its start."};
 }
 
 double startAt = 0.0;  // where --from starts the show, in ms

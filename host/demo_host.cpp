@@ -92,7 +92,7 @@ int RunDemo(DemoHost& host) {
     host.frameCount = 0;
     host.lastFpsTime = 0;
     host.fpsElapsed = 0;
-    host.clockBase = DemoTime() - showStartOffsetMs;
+    host.clockBase = DemoTime();
     host.fps = 0.0;
 
     RunFrameLoop(host);

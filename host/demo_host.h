@@ -49,7 +49,6 @@ struct DemoHost {
     SoundSample* soundSample = nullptr;
     WindowContext window;
     uint32_t clockBase = 0;    // raw clock value of show time 0
-    uint32_t rawNow = 0;       // raw clock value read in this iteration
     uint32_t frameCount = 0;   // iterations since the last frame-rate update
     uint32_t lastFpsTime = 0;  // show time of the last frame-rate update
     uint32_t fpsElapsed = 0;
@@ -66,8 +65,6 @@ extern DemoHost demoHost;
 constexpr uint32_t escapeChar = 27;  // quits the show
 constexpr uint32_t pauseChar = 32;   // Space: pauses the show and opens the editor
 constexpr uint32_t fpsWindowMs = 1000;
-// Where the show clock starts; also where the music starts playing from.
-constexpr uint32_t showStartOffsetMs = 0;
 
 // The first step of every program that runs the show: the host takes the show's description,
 // and the platform is handed the caption and the callbacks (the host's window procedure and

@@ -39,7 +39,6 @@ void RunFrameLoop(DemoHost& host) {
 
         const uint32_t now = DemoTime();
         host.frameCount += 1;
-        host.rawNow = now;
         const uint32_t t = now - host.clockBase;  // wraps with the clock
         host.fpsElapsed = t - host.lastFpsTime;
 

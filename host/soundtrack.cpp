@@ -167,14 +167,6 @@ SoundSample* SoundtrackLoad(const char* path) {
     return sample;
 }
 
-void SoundtrackPlay(SoundSample* sample) {
-    Locked([&] {
-        HistoryClear(history);
-        MixerPlay(mixer, sample);
-        musicStartKnown = false;
-    });
-}
-
 void SoundtrackPlayFrom(SoundSample* sample, uint32_t frame, double startMs) {
     Locked([&] {
         // What the device holds was mixed before the music (silence, or a beep's end): a

@@ -19,7 +19,6 @@ SoundSample* SoundtrackLoad(const char* path);
 void SoundtrackReport(const char* program);
 // Adds a line to what SoundtrackReport says.
 void SoundtrackNotice(const std::string& line);
-void SoundtrackPlay(SoundSample* sample);  // from the beginning, at once
 void SoundtrackSetPosition(uint32_t frame);
 // Whether the music plays: started (and not yet at its end), paused or not.
 bool SoundtrackMusicPlays();

@@ -74,7 +74,7 @@ void ShowStart() {
 }
 
 void StartShowMusic(double startMs, uint32_t frame) {
-    SoundtrackPlayFrom(demoHost.soundSample, showStartOffsetMs / 1000u * mixRate + frame, startMs);
+    SoundtrackPlayFrom(demoHost.soundSample, frame, startMs);
 }
 
 namespace {

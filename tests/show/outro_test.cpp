@@ -132,7 +132,7 @@ TEST_F(Outro, BlackBeforeTheFadeInAndAfterTheFadeOut) {
 TEST_F(Outro, MusicFadesWithThePicture) {
     static SoundSample sample;
     sample.pcm.assign(2 * 4096, 1000);
-    SoundtrackPlay(&sample);
+    SoundtrackPlayFrom(&sample, 0, 0.0);
     ASSERT_EQ(SoundtrackMixer().sample, &sample);
 
     constexpr int untouched = 200;  // set before each frame; only "no call" leaves it

@@ -171,7 +171,7 @@ TEST(EditorClock, PausingAndResumingMovesTheClockByThePause) {
     ResetFake();
     static SoundSample music;  // the mixer keeps pointing at it after the test
     music.pcm.assign(2 * 1000, 100);
-    SoundtrackPlay(&music);
+    SoundtrackPlayFrom(&music, 0, 0.0);
     // A pause of 5000 ms, once in the clock's middle and once across its wrap.
     for (uint32_t pauseAt : {70000u, 0xFFFFF000u}) {
         demoHost = DemoHost();
@@ -202,7 +202,7 @@ TEST(EditorClock, AQuitTakenByTheEditorEndsTheShowWithoutOpeningItAgain) {
     ResetFake();
     static SoundSample music;
     music.pcm.assign(2 * 1000, 100);
-    SoundtrackPlay(&music);
+    SoundtrackPlayFrom(&music, 0, 0.0);
     demoHost = DemoHost();
     demoHost.window.caption = showCaption;
     demoHost.showEndTime = showLengthMs;

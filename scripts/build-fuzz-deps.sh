@@ -12,21 +12,8 @@ here=$(dirname "${BASH_SOURCE[0]}")
 # shellcheck source=deps-common.sh
 source "$here/deps-common.sh"
 
-cache=$(DepsCache fuzz-deps "${TOLLENVARINE_FUZZ_DEPS_CACHE:-}")
-prefix=$cache/prefix
-rebuild=0
-case "${1:-}" in
-    "") ;;
-    --rebuild) rebuild=1 ;;
-    *) echo "usage: $0 [--rebuild]" >&2; exit 2 ;;
-esac
-
-Say() { echo "fuzz-deps: $*" >&2; }
-Die() { Say "error: $*"; exit 1; }
-
-for tool in clang apt-get dpkg-source dpkg-parsechangelog make tar bzip2 xz flock; do
-    command -v "$tool" > /dev/null || Die "'$tool' is missing; run scripts/setup.sh first"
-done
+DepsOpen fuzz-deps "${TOLLENVARINE_FUZZ_DEPS_CACHE:-}" "$@"
+DepsNeed clang apt-get dpkg-source dpkg-parsechangelog make tar bzip2 xz flock
 
 # The compiler's version joins the stamp: a new clang rebuilds the prefix, as a change to
 # this script or deps-common.sh does.

@@ -15,21 +15,8 @@ source "$here/deps-common.sh"
 
 host=x86_64-w64-mingw32
 cc=$host-gcc-posix
-cache=$(DepsCache windows-deps "${TOLLENVARINE_DEPS_CACHE:-}")
-prefix=$cache/prefix
-rebuild=0
-case "${1:-}" in
-    "") ;;
-    --rebuild) rebuild=1 ;;
-    *) echo "usage: $0 [--rebuild]" >&2; exit 2 ;;
-esac
-
-Say() { echo "windows-deps: $*" >&2; }
-Die() { Say "error: $*"; exit 1; }
-
-for tool in "$cc" "$host-ar" "$host-ranlib" "$host-strip" apt-get dpkg-source dpkg-parsechangelog make patch tar bzip2 xz flock; do
-    command -v "$tool" > /dev/null || Die "'$tool' is missing; run scripts/setup.sh first"
-done
+DepsOpen windows-deps "${TOLLENVARINE_DEPS_CACHE:-}" "$@"
+DepsNeed "$cc" "$host-ar" "$host-ranlib" "$host-strip" apt-get dpkg-source dpkg-parsechangelog make patch tar bzip2 xz flock
 
 # The cross toolchain's versions join the stamp: a new compiler rebuilds the prefix, as a
 # change to this script or deps-common.sh does.

@@ -1,10 +1,37 @@
 # shellcheck shell=bash
-# What the dependency builds (build-windows-deps.sh, build-web-deps.sh) share: a prefix built
-# once into a cache under a lock, and Debian source packages fetched through a private apt
-# state under the build's work folder, never touching /etc/apt. Sourced, never run. Each
-# helper takes the folders it acts in; failures say so on stderr and return non-zero.
+# shellcheck disable=SC2034  # what DepsOpen sets is for the scripts that source this one
+# What the dependency builds (build-windows-deps.sh, build-web-deps.sh, build-fuzz-deps.sh)
+# share: their opening, a prefix built once into a cache under a lock, and Debian source
+# packages fetched through a private apt state under the build's work folder, never touching
+# /etc/apt. Sourced, never run. Each helper takes the folders it acts in; failures say so on
+# stderr and return non-zero.
 # A cache holds prefix/ (the result, with its .stamp), lock, and while building work/ (the
 # build and its log, kept when it fails) with work/stage/ (the prefix to be).
+
+# DepsOpen NAME OVERRIDE ARGS...: a dependency build's opening: its messages named NAME (Say,
+# and Die, which ends the build), its command line ARGS ([--rebuild]: in `rebuild`, 0 or 1)
+# and its cache (DepsCache NAME OVERRIDE: in `cache`, its result in `prefix`).
+DepsOpen() {
+    deps_name=$1
+    rebuild=0
+    case "${3:-}" in
+        "") ;;
+        --rebuild) rebuild=1 ;;
+        *) echo "usage: $0 [--rebuild]" >&2; exit 2 ;;
+    esac
+    cache=$(DepsCache "$1" "$2")
+    prefix=$cache/prefix
+}
+Say() { echo "$deps_name: $*" >&2; }
+Die() { Say "error: $*"; exit 1; }
+
+# DepsNeed TOOL...: every TOOL on the PATH, or the build ends naming the first missing.
+DepsNeed() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" > /dev/null || Die "'$tool' is missing; run scripts/setup.sh first"
+    done
+}
 
 # DepsCache NAME OVERRIDE: the cache folder: OVERRIDE if set, else tollenvarine/NAME in the
 # user's cache folder (the home directory's .cache when XDG_CACHE_HOME is unset).

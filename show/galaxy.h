@@ -17,6 +17,7 @@ void DrawMeshRing();
 void DrawGalaxyParticles();
 
 // A frame's two halves, for tools that time them apart: the scene into galaxyTarget,
-// then its composite onto the window. m is the main sequence's time, g the galaxy's.
+// then its composite into the output framebuffer. m is the main sequence's time, g the
+// galaxy's.
 void DrawGalaxyScene(double m, float g);
 void CompositeGalaxy(double m, float g);

@@ -1,7 +1,7 @@
 // The main sequence: the show's middle act. Each frame draws a turning skybox (background
-// layer) and the phase's foreground (glow layer) into mainTarget, composites both onto the
-// window with the radial glow and lays the image panels over it; from 97 s of its own time
-// the galaxy draws instead (show/timeline.h).
+// layer) and the phase's foreground (glow layer) into mainTarget, composites both into the
+// output framebuffer with the radial glow and lays the image panels over it; from 97 s of
+// its own time the galaxy draws instead (show/timeline.h).
 #pragma once
 
 // The main sequence's textures, its two programs, target, skybox faces and meshes.
@@ -14,6 +14,7 @@ void RenderMainSequence(float t);
 void RenderBigMesh(double t);
 
 // A frame's two halves, for tools that time them apart: the two layers into mainTarget,
-// then the composite onto the window with the panels. t is the main sequence's time.
+// then the composite into the output framebuffer with the panels. t is the main sequence's
+// time.
 void DrawMainLayers(float t);
 void CompositeMainLayers(float t);

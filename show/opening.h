@@ -1,4 +1,5 @@
-// The opening: the first 49.5 s, drawn straight into the window. It keeps no state of its
+// The opening: the first 49.5 s, drawn straight into the output framebuffer (the window's,
+// or the picture's own where it is drawn apart: render/targets.h). It keeps no state of its
 // own beyond the GL objects its set-up makes; its time comes from the opening's clock.
 #pragma once
 

@@ -1,6 +1,7 @@
 // The image panels: three still pictures that fade in, one after another, each over its own
-// part of the window, during the second half of the tunnel. Drawn straight onto the window
-// after the main sequence's composite; outside their windows only state is set and restored.
+// part of the picture, during the second half of the tunnel. Drawn straight into the output
+// framebuffer after the main sequence's composite; outside their time windows only state is
+// set and restored.
 #pragma once
 
 constexpr int panelCount = 3;

@@ -55,12 +55,15 @@ void SetupOpeningObjects() {
     columnTexture = CreateTexture(img256x256RgbA, TexLinearRepeat, GL_RGBA, GL_RGB);
 }
 
-void RenderOpening(float t, double x) {
-    // The screen picture's alpha (above 1 until 16 s), its tilt and the skybox tint.
-    const auto f = static_cast<float>(17.0 - 0.001 * t);
-    const float h = (f > 0.0f && f < 1.0f) ? 1.0f - f : 0.0f;
-    const float m = std::clamp(1.0f - f, 0.0f, 0.2f);
+namespace {
 
+// The screen picture's alpha: above 1 until 16 s (and colours above 1 clamp, so it is opaque
+// from 2000 ms on), then fading.
+float ScreenAlpha(float t) { return static_cast<float>(17.0 - 0.001 * t); }
+
+// A white clear, then the skybox, tinted darker as the screen picture fades.
+void DrawTintedSky(float t) {
+    const float m = std::clamp(1.0f - ScreenAlpha(t), 0.0f, 0.2f);
     gl::UseProgram(0);
     BindOutputFramebuffer();
     glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
@@ -68,7 +71,12 @@ void RenderOpening(float t, double x) {
     gl::Disable(GL_BLEND);
     gl::Color4f(m, m, m, 1.0f);
     DrawOpeningSkybox(t);
+}
 
+// The screen picture, tilting back as it fades, with the growing bar on it.
+void DrawScreenPicture(float t) {
+    const float f = ScreenAlpha(t);
+    const float h = (f > 0.0f && f < 1.0f) ? 1.0f - f : 0.0f;  // the tilt
     gl::Disable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     ResetPerspective(45.0);
@@ -76,7 +84,6 @@ void RenderOpening(float t, double x) {
     gl::Enable(GL_TEXTURE_2D);
     BlendOver();
 
-    // The screen picture; colours above 1 clamp, so it is opaque from 2000 ms on.
     gl::Translatef(-0.5f * h, -h, 0.0f);
     gl::Rotatef(45.0f * h, -1.0f, 0.0f, 0.0f);
     gl::Color4f(1.0f, 1.0f, 1.0f, f);
@@ -89,7 +96,10 @@ void RenderOpening(float t, double x) {
                   {0, 1, -0.825f, -0.4825f}});
     // The bar shares the picture's transform and colour, so it tilts and fades with it.
     if (t > counterStartMs) DrawCounterStrip(CounterStripCount(t));
+}
 
+// The column, lit and textured, rising with the show time itself (x) and turning from 16 s.
+void DrawColumn(float t, double x) {
     gl::Enable(GL_TEXTURE_2D);
     glDepthMask(GL_TRUE);
     gl::Enable(GL_DEPTH_TEST);
@@ -98,7 +108,6 @@ void RenderOpening(float t, double x) {
     gl::Enable(GL_LIGHTING);
     gl::LoadIdentity();
 
-    // The column rises with the show time itself and starts to turn at 16 s.
     const bool turning = t > turnStartMs;
     const double turned = t - static_cast<double>(turnStartMs);
     const auto a = static_cast<float>(turning ? -turned * 0.0015 : 0.0);
@@ -124,9 +133,10 @@ void RenderOpening(float t, double x) {
     glDepthMask(GL_TRUE);
     gl::Enable(GL_DEPTH_TEST);
     gl::Disable(GL_BLEND);
+}
 
-    RenderTerrain(t - terrainStartMs);
-
+// The two overlay pictures over the terrain, the first fading out by 28 s.
+void DrawOverlays(float t) {
     ResetPerspective(45.0);
     gl::Translatef(0.0f, 0.0f, -1.85f);
     gl::Enable(GL_TEXTURE_2D);
@@ -142,9 +152,11 @@ void RenderOpening(float t, double x) {
     glDepthMask(GL_TRUE);
     gl::Enable(GL_DEPTH_TEST);
     gl::Disable(GL_TEXTURE_2D);
+}
 
-    // The title mesh: a narrow view, lit by nothing but the cube map; blending is still on
-    // and changes nothing at alpha 1.
+// The title mesh: a narrow view, lit by nothing but the cube map, crossing the picture and
+// turned by the show variables; blending is still on and changes nothing at alpha 1.
+void DrawTitleMesh(float t) {
     ResetPerspective(25.0);
     const auto crossing =
         static_cast<float>((t - static_cast<double>(titleMeshStartMs)) * 0.0055);
@@ -157,6 +169,18 @@ void RenderOpening(float t, double x) {
     if (t > titleMeshStartMs) DrawMesh(titleMesh);
     ReflectionMapping(false);
     ResetPerspective(45.0);
+}
+
+}  // namespace
+
+// The layers back to front, each setting the state it needs.
+void RenderOpening(float t, double x) {
+    DrawTintedSky(t);
+    DrawScreenPicture(t);
+    DrawColumn(t, x);
+    RenderTerrain(t - terrainStartMs);
+    DrawOverlays(t);
+    DrawTitleMesh(t);
 }
 
 void DrawOpeningSkybox(double t) {

@@ -224,6 +224,37 @@ private:
     bool closed_ = false;
 };
 
+// The encoder thread: takes the frames in order and hands them to the writer; an encoding
+// error stops it taking more (Failed), and what was written before stays.
+class Encoder {
+public:
+    explicit Encoder(VideoWriter& writer)
+        : thread_([this, &writer] {
+              Frame frame;
+              while (queue_.Pop(frame)) {
+                  if (failed_) continue;
+                  if (!writer.AddFrame(frame.rgba.data(), frame.sound.data(),
+                                       static_cast<int>(frame.sound.size() / 2), error_)) {
+                      failed_ = true;
+                  }
+              }
+          }) {}
+    void Push(Frame frame) { queue_.Push(std::move(frame)); }
+    bool Failed() const { return failed_; }
+    // Waits until every frame handed over is encoded; the error, if one stopped it.
+    std::string Finish() {
+        queue_.Close();
+        thread_.join();
+        return error_;
+    }
+
+private:
+    FrameQueue queue_;
+    std::atomic<bool> failed_{false};
+    std::string error_;
+    std::thread thread_;  // last: it starts once the rest is made
+};
+
 // Two pixel buffers: a frame's read-back goes into one while the other's is copied out.
 class ReadBack {
 public:
@@ -267,152 +298,129 @@ std::string MinutesSeconds(double seconds) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const ParsedCommandLine parsed = ParseCommandLine(captureCommand, ArgumentsOf(argc, argv));
-    Options options;
-    OutputFile output;
-    std::optional<std::string> refusal = ReadOptions(parsed.line, options);
-    // A part is this tool's own file beside OUT: written over when it is not the one asked for.
-    const std::string target = options.part ? PartPath(options.out, options.part, options.parts) : options.out;
-    if (!refusal && !options.renderOnly) refusal = output.Check(target, options.overwrite || options.part);
-    if (const auto status = EndEarly(captureCommand, parsed, refusal)) return *status;
+namespace {
 
-    // Ctrl-C is ours from the start; SDL, which would make it a quit event nobody reads,
-    // is told (through its environment hint) to leave the signals alone.
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
-    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+// What a run captures: frames [first, end) of the replay, whether the frame before the
+// first is drawn too (a part after the first), and where it goes.
+struct CapturePlan {
+    uint64_t first = 0, end = 0;
+    bool lead = false;
+    std::string target;     // OUT, or the part's own file beside it
+    std::string note;       // a part's: what makes it the one asked for
+    std::string container;  // "mp4", "matroska" or, for a part, "mov"
+};
 
-    ShowReplay replay;
-    replay.fps = options.fps;
-    uint64_t first = ReplayFrameAt(replay, options.from);
-    uint64_t end = ReplayFrameAt(replay, options.to);
-    if (end <= first) {
+// The frames of the range, or of the part asked for. A status to end with when there is
+// nothing to capture: the range holds no frame or too few GOPs (refused), or the part is
+// there already.
+std::optional<int> PlanCapture(const Options& options, const ShowReplay& replay, CapturePlan& plan) {
+    plan.first = ReplayFrameAt(replay, options.from);
+    plan.end = ReplayFrameAt(replay, options.to);
+    if (plan.end <= plan.first) {
         std::fprintf(stderr, "%s\n", RefusalText(captureCommand, "the range holds no frame at " +
                                                      std::to_string(options.fps) + " frames a second").c_str());
         return refusedStatus;
     }
-    if (options.join) return Join(options, output, first, end);
-    std::string note;
-    bool lead = false;  // a frame before the first to draw, not keep
-    if (options.part) {
-        const auto range = PartRange(end - first, static_cast<uint64_t>(KeyFrameInterval(options.fps)),
-                                     options.part, options.parts);
-        if (!range) {
-            std::fprintf(stderr, "%s\n", RefusalText(captureCommand, "the range holds fewer GOPs than " +
-                                                         std::to_string(options.parts) + " parts").c_str());
-            return refusedStatus;
-        }
-        end = first + range->end;
-        lead = range->first > 0;
-        first += range->first;
-        note = PartNote(options, first, end, options.part, options.parts);
-        std::string why;
-        if (PartIsDone(target, note, end - first, why)) {
-            std::printf("%s: already made, left as it is\n", target.c_str());
-            return 0;
-        }
+    plan.container = options.part ? "mov" : fs::path(options.out).extension() == ".mkv" ? "matroska" : "mp4";
+    if (!options.part) return std::nullopt;
+    const auto range = PartRange(plan.end - plan.first, static_cast<uint64_t>(KeyFrameInterval(options.fps)),
+                                 options.part, options.parts);
+    if (!range) {
+        std::fprintf(stderr, "%s\n", RefusalText(captureCommand, "the range holds fewer GOPs than " +
+                                                     std::to_string(options.parts) + " parts").c_str());
+        return refusedStatus;
     }
-
-    // Written under another name and renamed once complete, so that a failed run neither
-    // leaves a broken file nor touches one that was there before.
-    const std::string container = options.part ? "mov"
-                                  : fs::path(options.out).extension() == ".mkv" ? "matroska" : "mp4";
-    VideoWriter writer;
-    std::string error;
-    if (!options.renderOnly && (!output.Create(error) ||
-                                !writer.Open(output.PartialPath(), container, options.width, options.height,
-                                             options.fps, options.crf, error, note, options.part > 0))) {
-        std::fprintf(stderr, "capture-show: %s: %s\n", target.c_str(), error.c_str());
-        return 1;
+    plan.end = plan.first + range->end;
+    plan.lead = range->first > 0;
+    plan.first += range->first;
+    plan.note = PartNote(options, plan.first, plan.end, options.part, options.parts);
+    std::string why;
+    if (PartIsDone(plan.target, plan.note, plan.end - plan.first, why)) {
+        std::printf("%s: already made, left as it is\n", plan.target.c_str());
+        return 0;
     }
+    return std::nullopt;
+}
 
-    ToolShow tool;
-    if (const int status = StartToolShow(tool, "capture-show", options.width, options.height, true)) {
-        return status;
-    }
-
-    // The encoder thread takes the frames in order; an encoding error stops the capture.
-    FrameQueue queue;
-    std::atomic<bool> encodeFailed{false};
+// How the drawing went.
+struct CaptureRun {
+    uint64_t drawn = 0;
+    double seconds = 0;
+    bool encodeFailed = false;
     std::string encodeError;
-    std::thread encoder([&] {
-        Frame frame;
-        while (queue.Pop(frame)) {
-            if (encodeFailed) continue;
-            if (!writer.AddFrame(frame.rgba.data(), frame.sound.data(),
-                                 static_cast<int>(frame.sound.size() / 2), encodeError)) {
-                encodeFailed = true;
-            }
-        }
-    });
+};
 
-    if (lead) {
+// The sound of frames [from, to) of the replay, with what they set (the music, its volume).
+std::vector<int16_t> MixFrames(const ShowReplay& replay, uint64_t from, uint64_t to) {
+    std::vector<int16_t> sound(2 * static_cast<size_t>(OutputSampleAt(ReplayFrameTime(replay, to)) -
+                                                       OutputSampleAt(ReplayFrameTime(replay, from))));
+    SoundtrackMix(sound.data(), static_cast<uint32_t>(sound.size() / 2));
+    return sound;
+}
+
+// Draws the plan's frames, each read back while the next draws and handed with its sound
+// to an encoder thread (nothing is encoded with --render-only), until the end, Ctrl-C or an
+// encoding error; a progress line on stderr meanwhile.
+CaptureRun DrawFrames(const Options& options, const ToolShow& tool, ShowReplay& replay,
+                      const CapturePlan& plan, VideoWriter& writer) {
+    CaptureRun run;
+    Encoder encoder(writer);
+    if (plan.lead) {
         // A part after the first comes to its first frame as the whole capture does: the
         // frame before it drawn and its sound mixed, so that the mixer holds the volume that
         // frame set (the fade's) rather than ramping to the first frame's from full.
-        const double time = ReplayFrameTime(replay, first - 1);
-        DrawReplayed(replay, time);
-        std::vector<int16_t> sound(2 * static_cast<size_t>(OutputSampleAt(ReplayFrameTime(replay, first)) -
-                                                           OutputSampleAt(time)));
-        SoundtrackMix(sound.data(), static_cast<uint32_t>(sound.size() / 2));
+        DrawReplayed(replay, ReplayFrameTime(replay, plan.first - 1));
+        MixFrames(replay, plan.first - 1, plan.first);
     }
     ReadBack readBack(tool);
-    const uint64_t total = end - first;
+    const uint64_t total = plan.end - plan.first;
     const auto started = Clock::now();
     auto lastProgress = started;
-    uint64_t drawn = 0;
     Frame waiting;  // the previous frame's sound, until its picture is read back
-    for (uint64_t k = first; k < end && !stopRequested && !encodeFailed; ++k, ++drawn) {
-        const double time = ReplayFrameTime(replay, k);
-        DrawReplayed(replay, time);
+    for (uint64_t k = plan.first; k < plan.end && !stopRequested && !encoder.Failed(); ++k, ++run.drawn) {
+        DrawReplayed(replay, ReplayFrameTime(replay, k));
         const int slot = static_cast<int>(k % 2);
         readBack.Start(slot);
-        // The sound of this frame's span, with what the frame set (the music, its volume).
         Frame frame;
-        frame.sound.resize(2 * static_cast<size_t>(OutputSampleAt(ReplayFrameTime(replay, k + 1)) -
-                                                   OutputSampleAt(time)));
-        SoundtrackMix(frame.sound.data(), static_cast<uint32_t>(frame.sound.size() / 2));
-        if (k > first) {
+        frame.sound = MixFrames(replay, k, k + 1);
+        if (k > plan.first) {
             readBack.Finish(1 - slot, waiting.rgba);
-            if (!options.renderOnly) queue.Push(std::move(waiting));
+            if (!options.renderOnly) encoder.Push(std::move(waiting));
         }
         waiting = std::move(frame);
         SwapDemoBuffers();
-
         const auto now = Clock::now();
         if (now - lastProgress > std::chrono::milliseconds(500)) {
             lastProgress = now;
-            const double seconds = std::chrono::duration<double>(now - started).count();
-            const double rate = (drawn + 1) / seconds;
+            const double rate = (run.drawn + 1) / std::chrono::duration<double>(now - started).count();
             std::fprintf(stderr, "\rcapture-show: frame %llu of %llu, %.1f frames/s, %s left   ",
-                         static_cast<unsigned long long>(drawn + 1),
-                         static_cast<unsigned long long>(total), rate,
-                         MinutesSeconds((total - drawn - 1) / rate).c_str());
+                         static_cast<unsigned long long>(run.drawn + 1), static_cast<unsigned long long>(total),
+                         rate, MinutesSeconds((total - run.drawn - 1) / rate).c_str());
         }
     }
-    if (drawn > 0) {
-        readBack.Finish(static_cast<int>((first + drawn - 1) % 2), waiting.rgba);
-        if (!options.renderOnly) queue.Push(std::move(waiting));
+    if (run.drawn > 0) {
+        readBack.Finish(static_cast<int>((plan.first + run.drawn - 1) % 2), waiting.rgba);
+        if (!options.renderOnly) encoder.Push(std::move(waiting));
     }
-    queue.Close();
-    encoder.join();
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    run.encodeError = encoder.Finish();
+    run.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    run.encodeFailed = encoder.Failed();
     if (lastProgress != started) std::fputs("\n", stderr);  // ends the progress line
+    return run;
+}
 
-    if (options.renderOnly) {
-        std::printf("rendered %llu frames in %.1f s, %.2f frames/s\n",
-                    static_cast<unsigned long long>(drawn), seconds, drawn / seconds);
-        return 0;
-    }
+// Ends the file and says what was captured; the exit status.
+int FinishCapture(const Options& options, const CapturePlan& plan, const CaptureRun& run, VideoWriter& writer,
+                  OutputFile& output) {
+    std::string error;
     const bool closed = writer.Close(error);
-    if (encodeFailed) error = encodeError;
-    if (options.part && (stopRequested || encodeFailed || !closed)) {
+    if (run.encodeFailed) error = run.encodeError;
+    if (options.part && (stopRequested || run.encodeFailed || !closed)) {
         // A part is whole or not there: a rerun makes it again.
         output.Discard();
-        std::fprintf(stderr, "capture-show: %s: %s\n", target.c_str(),
-                     stopRequested && !encodeFailed ? "stopped before its end, not kept" : error.c_str());
-        return stopRequested && !encodeFailed ? 130 : 1;
+        std::fprintf(stderr, "capture-show: %s: %s\n", plan.target.c_str(),
+                     stopRequested && !run.encodeFailed ? "stopped before its end, not kept" : error.c_str());
+        return stopRequested && !run.encodeFailed ? 130 : 1;
     }
     if (writer.Frames() == 0 || !closed) {
         // Nothing worth keeping: no frame, or a file its player could not open.
@@ -428,14 +436,61 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     const auto bytes = fs::file_size(output.Target(), ignored);
     std::printf("%s: %lld frames, %.2f s of show from %.3f s, %.1f MB, captured in %.1f s (%.2f frames/s)%s\n",
-                target.c_str(), static_cast<long long>(writer.Frames()),
-                writer.Frames() / static_cast<double>(options.fps), first / static_cast<double>(options.fps),
-                bytes / 1e6, seconds, writer.Frames() / seconds,
-                encodeFailed ? ", cut short by an error" : stopRequested ? ", stopped early" : "");
-    if (encodeFailed) {
+                plan.target.c_str(), static_cast<long long>(writer.Frames()),
+                writer.Frames() / static_cast<double>(options.fps), plan.first / static_cast<double>(options.fps),
+                bytes / 1e6, run.seconds, writer.Frames() / run.seconds,
+                run.encodeFailed ? ", cut short by an error" : stopRequested ? ", stopped early" : "");
+    if (run.encodeFailed) {
         // What was written before the error stays, playable.
         std::fprintf(stderr, "capture-show: %s: %s\n", options.out.c_str(), error.c_str());
         return 1;
     }
     return stopRequested ? 130 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const ParsedCommandLine parsed = ParseCommandLine(captureCommand, ArgumentsOf(argc, argv));
+    Options options;
+    OutputFile output;
+    std::optional<std::string> refusal = ReadOptions(parsed.line, options);
+    CapturePlan plan;
+    // A part is this tool's own file beside OUT: written over when it is not the one asked for.
+    plan.target = options.part ? PartPath(options.out, options.part, options.parts) : options.out;
+    if (!refusal && !options.renderOnly) refusal = output.Check(plan.target, options.overwrite || options.part);
+    if (const auto status = EndEarly(captureCommand, parsed, refusal)) return *status;
+
+    // Ctrl-C is ours from the start; SDL, which would make it a quit event nobody reads,
+    // is told (through its environment hint) to leave the signals alone.
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+
+    ShowReplay replay;
+    replay.fps = options.fps;
+    if (const auto status = PlanCapture(options, replay, plan)) return *status;
+    if (options.join) return Join(options, output, plan.first, plan.end);
+
+    // Written under another name and renamed once complete, so that a failed run neither
+    // leaves a broken file nor touches one that was there before.
+    VideoWriter writer;
+    std::string error;
+    if (!options.renderOnly && (!output.Create(error) ||
+                                !writer.Open(output.PartialPath(), plan.container, options.width, options.height,
+                                             options.fps, options.crf, error, plan.note, options.part > 0))) {
+        std::fprintf(stderr, "capture-show: %s: %s\n", plan.target.c_str(), error.c_str());
+        return 1;
+    }
+    ToolShow tool;
+    if (const int status = StartToolShow(tool, "capture-show", options.width, options.height, true)) {
+        return status;
+    }
+    const CaptureRun run = DrawFrames(options, tool, replay, plan, writer);
+    if (options.renderOnly) {
+        std::printf("rendered %llu frames in %.1f s, %.2f frames/s\n", static_cast<unsigned long long>(run.drawn),
+                    run.seconds, run.drawn / run.seconds);
+        return 0;
+    }
+    return FinishCapture(options, plan, run, writer, output);
 }

@@ -20,6 +20,7 @@ struct Mask {
     Mask() = default;
     Mask(int width, int height) : w(width), h(height), v(size_t(width) * height, 0.0f) {}
     float& At(int x, int y) { return v[size_t(y) * w + x]; }
+    float At(int x, int y) const { return v[size_t(y) * w + x]; }
     float Get(int x, int y) const {
         return (x < 0 || y < 0 || x >= w || y >= h) ? 0.0f : v[size_t(y) * w + x];
     }

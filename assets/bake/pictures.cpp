@@ -24,25 +24,31 @@ Rgb Clamp01(Rgb c) { return {Saturate(c.x), Saturate(c.y), Saturate(c.z)}; }
 
 }  // namespace
 
-Bytes BakeMonitor() {
-    const int W = 800, H = 469;
-    const double K = kMonitorAspect;
-    Image img(W, H);
-    Font font(FontPath());
-    // Display-space geometry (x, y * K).
-    const double scrX0 = 72, scrX1 = 728, scrY0 = 56, scrY1 = 428;
-    const double slotX0 = kBarLeft - 4, slotX1 = kBarRight + 4, slotY0 = kBarTop * K - 4, slotY1 = kBarBottom * K + 4;
-    const double textX = kBarLeft;  // the page's left margin lines up with the bar
+namespace {
 
-    Mask screenMask(W, H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            double X = x + 0.5, Y = (y + 0.5) * K;
+// The monitor's geometry in display space (x, y * kMonitorAspect): the glass, and the slot
+// of the bar (a little larger than the bar) with the text's left margin lined up with it.
+struct Monitor {
+    static constexpr int W = 800, H = 469;
+    static constexpr double K = kMonitorAspect;
+    static constexpr double scrX0 = 72, scrX1 = 728, scrY0 = 56, scrY1 = 428;
+    static constexpr double slotX0 = kBarLeft - 4, slotX1 = kBarRight + 4;
+    static constexpr double slotY0 = kBarTop * K - 4, slotY1 = kBarBottom * K + 4;
+    static constexpr double textX = kBarLeft;
+    static constexpr double horizon = 368;  // of the floor grid
+};
+
+// The stand, the casing and the glass; the glass's coverage in `screenMask`.
+void PaintMonitorBody(Image& img, Mask& screenMask) {
+    using M = Monitor;
+    for (int y = 0; y < M::H; ++y)
+        for (int x = 0; x < M::W; ++x) {
+            double X = x + 0.5, Y = (y + 0.5) * M::K;
             double sdCase = SdRoundBox(X, Y, 400, 244, 372, 228, 30);
             double sdNeck = SdRoundBox(X, Y, 400, 497, 52, 34, 8);
             double sdBase = SdRoundBox(X, Y, 400, 545, 175, 20, 18);
-            double sdScreen = SdRoundBox(X, Y, (scrX0 + scrX1) / 2, (scrY0 + scrY1) / 2, (scrX1 - scrX0) / 2,
-                                         (scrY1 - scrY0) / 2, 34);
+            double sdScreen = SdRoundBox(X, Y, (M::scrX0 + M::scrX1) / 2, (M::scrY0 + M::scrY1) / 2,
+                                         (M::scrX1 - M::scrX0) / 2, (M::scrY1 - M::scrY0) / 2, 34);
             Rgba& p = img.At(x, y);
             // Stand: neck and foot, darker than the casing, lit along their top.
             double stand = Coverage(std::min(sdNeck, sdBase));
@@ -68,7 +74,7 @@ Bytes BakeMonitor() {
             double glass = Coverage(sdScreen);
             screenMask.At(x, y) = float(glass);
             if (glass > 0) {
-                double u = (X - scrX0) / (scrX1 - scrX0), v = (Y - scrY0) / (scrY1 - scrY0);
+                double u = (X - M::scrX0) / (M::scrX1 - M::scrX0), v = (Y - M::scrY0) / (M::scrY1 - M::scrY0);
                 double r2 = (u - 0.45) * (u - 0.45) + (v - 0.45) * (v - 0.45) * 0.8;
                 Rgb c = Mix(Hex(0x0c3370), Hex(0x030a1c), Saturate(r2 * 3.2));
                 c = c * (1.0 - 0.55 * SmoothStep(-40, 0, sdScreen));
@@ -77,92 +83,119 @@ Bytes BakeMonitor() {
                 Over(p, c, glass);
             }
         }
+}
 
-    // The slot of the bar: a recessed dark groove with a thin cyan edge.
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            double X = x + 0.5, Y = (y + 0.5) * K;
-            double sd = SdRoundBox(X, Y, (slotX0 + slotX1) / 2, (slotY0 + slotY1) / 2, (slotX1 - slotX0) / 2,
-                                   (slotY1 - slotY0) / 2, 5);
+// The slot of the bar: a recessed dark groove with a thin cyan edge.
+void PaintBarSlot(Image& img) {
+    using M = Monitor;
+    for (int y = 0; y < M::H; ++y)
+        for (int x = 0; x < M::W; ++x) {
+            double X = x + 0.5, Y = (y + 0.5) * M::K;
+            double sd = SdRoundBox(X, Y, (M::slotX0 + M::slotX1) / 2, (M::slotY0 + M::slotY1) / 2,
+                                   (M::slotX1 - M::slotX0) / 2, (M::slotY1 - M::slotY0) / 2, 5);
             if (sd > 3) continue;
-            Rgb fill = Mix(Hex(0x000206), Hex(0x02081a), Saturate((Y - slotY0) / (slotY1 - slotY0)));
+            Rgb fill = Mix(Hex(0x000206), Hex(0x02081a), Saturate((Y - M::slotY0) / (M::slotY1 - M::slotY0)));
             Over(img.At(x, y), fill, Coverage(sd));
             double edge = Coverage(std::fabs(sd) - 0.7);
             Over(img.At(x, y), Hex(0x2a9ad0), edge * 0.9);
         }
+}
 
-    // A perspective floor grid in the lower part of the screen, fading into the distance.
-    Mask grid(W, H);
-    const double horizon = 368, vanishX = 400, gridBottom = scrY1;
+// A perspective floor grid in the lower part of the screen, fading into the distance, and
+// the horizon glowing.
+void PaintFloorGrid(Image& img, const Mask& screenMask) {
+    using M = Monitor;
+    Mask grid(M::W, M::H);
+    const double vanishX = 400, gridBottom = M::scrY1;
     for (int i = -14; i <= 14; ++i) {
         double xb = vanishX + i * 60.0;
-        Vec2 a{vanishX + i * 6.0, horizon / K}, b{xb, gridBottom / K};
-        StrokeSegment(grid, a, b, 0.6, K, 0.8);
+        Vec2 a{vanishX + i * 6.0, M::horizon / M::K}, b{xb, gridBottom / M::K};
+        StrokeSegment(grid, a, b, 0.6, M::K, 0.8);
     }
     for (int j = 0; j < 9; ++j) {
-        double Y = horizon + (gridBottom - horizon) * std::pow(j / 8.0, 1.8);
-        StrokeSegment(grid, {0, Y / K}, {double(W), Y / K}, 0.6, K, 0.35 + 0.65 * j / 8.0);
+        double Y = M::horizon + (gridBottom - M::horizon) * std::pow(j / 8.0, 1.8);
+        StrokeSegment(grid, {0, Y / M::K}, {double(M::W), Y / M::K}, 0.6, M::K, 0.35 + 0.65 * j / 8.0);
     }
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            double Y = (y + 0.5) * K;
-            grid.At(x, y) *= float(screenMask.At(x, y) * SmoothStep(horizon - 2, horizon + 40, Y));
+    for (int y = 0; y < M::H; ++y)
+        for (int x = 0; x < M::W; ++x) {
+            double Y = (y + 0.5) * M::K;
+            grid.At(x, y) *= float(screenMask.At(x, y) * SmoothStep(M::horizon - 2, M::horizon + 40, Y));
         }
     Mask gridGlow = grid;
     Blur(gridGlow, 2.5);
     AddMask(img, gridGlow, 0, 0, Hex(0x1d8fd0), 0.8);
     AddMask(img, grid, 0, 0, Hex(0x3fcfff), 0.7);
-    // The horizon itself glows.
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            double Y = (y + 0.5) * K;
-            double k = std::exp(-(Y - horizon) * (Y - horizon) / 18.0) * screenMask.At(x, y);
+    for (int y = 0; y < M::H; ++y)
+        for (int x = 0; x < M::W; ++x) {
+            double Y = (y + 0.5) * M::K;
+            double k = std::exp(-(Y - M::horizon) * (Y - M::horizon) / 18.0) * screenMask.At(x, y);
             AddLight(img.At(x, y), Hex(0x6fdcff), 0.45 * k);
         }
+}
 
-    // Text: the group above the bar, the title below it, the year line under a rule.
+// Text: the group above the bar, the title below it, the year line under a rule.
+void PaintMonitorText(Image& img) {
+    using M = Monitor;
+    Font font(FontPath());
     TextStyle small;
     small.size = 24;
-    small.aspect = K;
+    small.aspect = M::K;
     small.tracking = 1.5;
     small.top = Hex(0x9feaff);
     small.bottom = Hex(0x4fb8ff);
     small.glows = {{3.0, 0.6}};
-    PaintText(img, font, "Korvex presents", textX, (slotY0 - 14) / K, Align::Left, small);
+    PaintText(img, font, "Korvex presents", M::textX, (M::slotY0 - 14) / M::K, Align::Left, small);
 
     TextStyle title;
     title.size = 82;
-    title.aspect = K;
+    title.aspect = M::K;
     title.top = Hex(0xffffff);
     title.bottom = Hex(0x9fe4ff);
     title.glow = Hex(0x2fb4ff);
     title.glows = {{2.5, 0.7}, {9.0, 0.55}, {22.0, 0.35}};
     double titleBase = 288;
-    int titleW = PaintText(img, font, "Tollenvarine", textX, titleBase / K, Align::Left, title);
+    int titleW = PaintText(img, font, "Tollenvarine", M::textX, titleBase / M::K, Align::Left, title);
 
-    Mask rule(W, H);
-    StrokeSegment(rule, {textX, (titleBase + 18) / K}, {textX + titleW, (titleBase + 18) / K}, 0.9, K);
+    Mask rule(M::W, M::H);
+    StrokeSegment(rule, {M::textX, (titleBase + 18) / M::K}, {M::textX + titleW, (titleBase + 18) / M::K}, 0.9,
+                  M::K);
     Mask ruleGlow = rule;
     Blur(ruleGlow, 3);
     AddMask(img, ruleGlow, 0, 0, Hex(0x2fb4ff), 0.8);
     DrawMask(img, rule, 0, 0, Hex(0x9feaff), 1.0);
     small.size = 22;
-    PaintText(img, font, "Korvex 2011", textX + titleW, (titleBase + 46) / K, Align::Right, small);
+    PaintText(img, font, "Korvex 2011", M::textX + titleW, (titleBase + 46) / M::K, Align::Right, small);
+}
 
-    // Power light on the bezel, and the glass's reflection of the room.
-    Mask led(W, H);
-    AddDot(led, {690, 452 / K}, 2.2, 1.0, K);
+// The power light on the bezel, and the glass's reflection of the room.
+void PaintLightAndReflection(Image& img, const Mask& screenMask) {
+    using M = Monitor;
+    Mask led(M::W, M::H);
+    AddDot(led, {690, 452 / M::K}, 2.2, 1.0, M::K);
     Mask ledGlow = led;
     Blur(ledGlow, 4);
     AddMask(img, ledGlow, 0, 0, Hex(0x2fd4ff), 1.2);
     AddMask(img, led, 0, 0, Hex(0xdff8ff), 1.0);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            double X = x + 0.5, Y = (y + 0.5) * K;
-            double u = (X - scrX0) / (scrX1 - scrX0), v = (Y - scrY0) / (scrY1 - scrY0);
+    for (int y = 0; y < M::H; ++y)
+        for (int x = 0; x < M::W; ++x) {
+            double X = x + 0.5, Y = (y + 0.5) * M::K;
+            double u = (X - M::scrX0) / (M::scrX1 - M::scrX0), v = (Y - M::scrY0) / (M::scrY1 - M::scrY0);
             double band = SmoothStep(0.05, 0.2, u + 0.7 * v) * SmoothStep(0.55, 0.3, u + 0.7 * v);
             AddLight(img.At(x, y), Rgb{0.8, 0.9, 1.0}, 0.07 * band * (1 - v) * screenMask.At(x, y));
         }
+}
+
+}  // namespace
+
+// The monitor, back to front.
+Bytes BakeMonitor() {
+    Image img(Monitor::W, Monitor::H);
+    Mask screenMask(Monitor::W, Monitor::H);
+    PaintMonitorBody(img, screenMask);
+    PaintBarSlot(img);
+    PaintFloorGrid(img, screenMask);
+    PaintMonitorText(img);
+    PaintLightAndReflection(img, screenMask);
     return ToBytes(img, 4, Hex(0x141a26));
 }
 

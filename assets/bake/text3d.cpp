@@ -175,14 +175,12 @@ struct Letter {
     std::vector<Contour> holes;
 };
 
-}  // namespace
-
-MeshData BakeTitleMesh() {
+// The word's outlines, letter after letter along the pen with its kerning, each contour
+// with the letter it belongs to, scaled to the mesh's box and centred on the origin.
+std::vector<Contour> WordContours(const std::string& text, std::vector<size_t>& letterOf) {
     Font font(FontPath());
-    const std::string text = "Tollenvarine";
     std::vector<Contour> contours;
     double pen = 0;
-    std::vector<size_t> letterOf;
     for (size_t i = 0; i < text.size(); ++i) {
         for (Contour c : font.Outline(text[i], 5)) {
             for (Vec2& p : c) p.x += pen;
@@ -192,7 +190,6 @@ MeshData BakeTitleMesh() {
         pen += font.AdvanceUnits(text[i]);
         if (i + 1 < text.size()) pen += font.KerningUnits(text[i], text[i + 1]);
     }
-    // Scale the whole word to its box, centred on the origin.
     Vec2 lo{1e30, 1e30}, hi{-1e30, -1e30};
     for (const Contour& c : contours)
         for (Vec2 p : c) {
@@ -205,8 +202,13 @@ MeshData BakeTitleMesh() {
         for (Vec2& p : c) p = {(p.x - mid.x) * sx, (p.y - mid.y) * sy};
         c = Clean(c, 1e-3);
     }
-    // Outer contours are those inside an even number of others; wind them
-    // counter-clockwise and the holes clockwise.
+    return contours;
+}
+
+// The letters: outer contours are those inside an even number of others of their letter,
+// wound counter-clockwise (the holes clockwise, which `contours` is left with too), each
+// hole given to the smallest outer contour around it.
+std::vector<Letter> LettersOf(std::vector<Contour>& contours, const std::vector<size_t>& letterOf) {
     std::vector<Letter> letters;
     std::vector<int> depth(contours.size(), 0);
     for (size_t i = 0; i < contours.size(); ++i)
@@ -229,11 +231,13 @@ MeshData BakeTitleMesh() {
             }
         if (owner) owner->holes.push_back(contours[i]);
     }
+    return letters;
+}
 
-    Mesh m;
+// The faces: each letter's triangulation at z = +h (facing +z) and z = -h (facing -z).
+void AddFaces(Mesh& m, const std::vector<Letter>& letters) {
     const double h = kDepth / 2;
     auto capTex = [&](Vec2 p) { return Vec2{p.x / kWidth + 0.5, p.y / kHeight + 0.5}; };
-    // Faces: the same triangulation at z = +h (facing +z) and z = -h (facing -z).
     for (const Letter& l : letters) {
         Contour poly = BridgeHoles(l.outer, l.holes);
         auto tris = EarClip(poly);
@@ -251,8 +255,12 @@ MeshData BakeTitleMesh() {
             }
         }
     }
-    // Side walls: one band per contour. Corners sharper than 35 degrees get their own
-    // vertices on each side; gentler ones share a vertex with the averaged normal.
+}
+
+// The side walls: one band per contour. Corners sharper than 35 degrees get their own
+// vertices on each side; gentler ones share a vertex with the averaged normal.
+void AddSideWalls(Mesh& m, const std::vector<Contour>& contours) {
+    const double h = kDepth / 2;
     const double smoothCos = std::cos(35 * kPi / 180);
     for (const Contour& c : contours) {
         size_t n = c.size();
@@ -284,6 +292,18 @@ MeshData BakeTitleMesh() {
             m.Tri(a, b + 1, a + 1);
         }
     }
+}
+
+}  // namespace
+
+// The title, extruded: the word's outlines, its letters' faces, then the walls around them.
+MeshData BakeTitleMesh() {
+    std::vector<size_t> letterOf;
+    std::vector<Contour> contours = WordContours("Tollenvarine", letterOf);
+    const std::vector<Letter> letters = LettersOf(contours, letterOf);
+    Mesh m;
+    AddFaces(m, letters);
+    AddSideWalls(m, contours);
     return Finish(m);
 }
 

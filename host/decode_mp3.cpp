@@ -123,18 +123,16 @@ SoundSample* DecodeMp3(const char* path, std::string& error) {
     return DecodeMp3Bytes(bytes.data(), bytes.size(), error);
 }
 
-SoundSample* DecodeMp3Bytes(const uint8_t* data, size_t size, std::string& error) {
-    if (size == 0) {
-        error = "the file is empty";
-        return nullptr;
-    }
-    if (const char* other = OtherFormat(data, size)) {
-        error = other;
-        return nullptr;
-    }
+namespace {
+
+using Decoder = std::unique_ptr<mpg123_handle, HandleCloser>;
+
+// A decoder reading `stream`, quiet, skipping any junk before the first frame, and taking
+// every MPEG rate as stereo 16-bit; none, with `error` saying why, when it cannot start or read.
+Decoder OpenDecoder(MemoryStream& stream, std::string& error) {
     mpg123_init();  // required by older library versions, harmless on newer ones
     int result = MPG123_OK;
-    std::unique_ptr<mpg123_handle, HandleCloser> handle(mpg123_new(nullptr, &result));
+    Decoder handle(mpg123_new(nullptr, &result));
     if (!handle) {
         error = "the MP3 decoder could not start";
         return nullptr;
@@ -146,7 +144,6 @@ SoundSample* DecodeMp3Bytes(const uint8_t* data, size_t size, std::string& error
     // badly written tag): the library gives up after 64 KiB by default. The file's size is
     // bounded above, and the search is linear in it.
     mpg123_param(mh, MPG123_RESYNC_LIMIT, -1, 0.0);
-    // Any of the MPEG rates, as stereo 16-bit.
     mpg123_format_none(mh);
     const long* rates = nullptr;
     size_t rateCount = 0;
@@ -154,15 +151,19 @@ SoundSample* DecodeMp3Bytes(const uint8_t* data, size_t size, std::string& error
     for (size_t i = 0; i < rateCount; ++i) {
         mpg123_format(mh, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
     }
-    MemoryStream stream{data, size, 0};
     if (mpg123_replace_reader_handle(mh, ReadStream, SeekStream, nullptr) != MPG123_OK ||
         mpg123_open_handle(mh, &stream) != MPG123_OK) {
         error = "the file cannot be read";
         return nullptr;
     }
+    return handle;
+}
 
+// Every frame the decoder gives, at mixRate (each stretch of one rate converted when the
+// rate changes and at the end), up to the length limit; a stream that breaks off after good
+// frames keeps what was decoded.
+std::unique_ptr<SoundSample> DecodeAll(mpg123_handle* mh) {
     auto sample = std::make_unique<SoundSample>();
-    // Decoded frames at the stream's rate, converted whenever the rate changes and at the end.
     std::vector<int16_t> segment;
     long rate = 0;
     double seconds = 0;  // decoded so far, for the length limit
@@ -176,7 +177,7 @@ SoundSample* DecodeMp3Bytes(const uint8_t* data, size_t size, std::string& error
     unsigned char buffer[16384];
     for (;;) {
         size_t done = 0;
-        result = mpg123_read(mh, buffer, sizeof buffer, &done);
+        const int result = mpg123_read(mh, buffer, sizeof buffer, &done);
         // Whole stereo frames only, whatever a broken stream hands back. What comes with a
         // new format is still in the old one.
         const size_t samples = done / sizeof(int16_t) / 2 * 2;
@@ -190,11 +191,28 @@ SoundSample* DecodeMp3Bytes(const uint8_t* data, size_t size, std::string& error
         }
         if (seconds >= static_cast<double>(maxFrames) / mixRate) break;
         if (result == MPG123_OK || result == MPG123_NEW_FORMAT) continue;
-        // A stream that breaks off after good frames keeps what was decoded.
         break;
     }
     convert();
     if (sample->pcm.size() / 2 > maxFrames) sample->pcm.resize(maxFrames * 2);
+    return sample;
+}
+
+}  // namespace
+
+SoundSample* DecodeMp3Bytes(const uint8_t* data, size_t size, std::string& error) {
+    if (size == 0) {
+        error = "the file is empty";
+        return nullptr;
+    }
+    if (const char* other = OtherFormat(data, size)) {
+        error = other;
+        return nullptr;
+    }
+    MemoryStream stream{data, size, 0};
+    const Decoder decoder = OpenDecoder(stream, error);
+    if (!decoder) return nullptr;
+    std::unique_ptr<SoundSample> sample = DecodeAll(decoder.get());
     if (sample->pcm.empty()) {
         // The library's own text ("A generic mpg123 error.") would tell a person nothing.
         error = "no MPEG audio found in it";

@@ -61,11 +61,9 @@ LRESULT CALLBACK DemoWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 
 void StartPlatform(const PlatformDesc& desc) { win32.desc = desc; }
 
-int CreateDemoWindow(DisplayMode& mode) {
-    // A tool has no instance handed to it: its module is the instance.
-    if (!win32.instance) win32.instance = GetModuleHandleW(nullptr);
-    const HINSTANCE instance = win32.instance;
-    const wchar_t* const caption = win32.desc.caption;
+namespace {
+
+bool RegisterDemoClass(HINSTANCE instance, const wchar_t* caption) {
     WNDCLASSW windowClass{};
     windowClass.style = 0;
     windowClass.lpfnWndProc = DemoWindowProcedure;
@@ -77,13 +75,19 @@ int CreateDemoWindow(DisplayMode& mode) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszMenuName = caption;
     windowClass.lpszClassName = caption;
-    if (!RegisterClassW(&windowClass)) {
-        NoteFailure("no window class");
-        return 0;
-    }
+    return RegisterClassW(&windowClass) != 0;
+}
 
+// The window's styles and place: full screen in the show's own mode where the display
+// switches to it (clearing mode.fullscreen where it does not), borderless over the primary
+// monitor at its own size (writing that size into mode), or else an ordinary window.
+struct WindowPlace {
     DWORD exStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
     DWORD style = WS_OVERLAPPEDWINDOW;
+    RECT desktop = {0, 0, 0, 0};
+};
+WindowPlace PlaceWindow(DisplayMode& mode) {
+    WindowPlace place;
     if (mode.fullscreen) {
         DEVMODEW display;
         ZeroMemory(&display, sizeof display);
@@ -96,49 +100,34 @@ int CreateDemoWindow(DisplayMode& mode) {
             mode.fullscreen = 0;
         }
         if (mode.fullscreen) {
-            exStyle = WS_EX_APPWINDOW;
-            style = WS_POPUP;
+            place.exStyle = WS_EX_APPWINDOW;
+            place.style = WS_POPUP;
             ShowCursor(FALSE);
             cursorHidden = true;
             displaySwitched = true;
         }
     }
-
-    // Over the desktop: a borderless window covering the primary monitor at its own size.
-    RECT desktop = {0, 0, 0, 0};
     if (mode.desktop) {
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
         if (GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
-            desktop = monitor.rcMonitor;
-            exStyle = WS_EX_APPWINDOW;
-            style = WS_POPUP;
-            mode.width = desktop.right - desktop.left;
-            mode.height = desktop.bottom - desktop.top;
+            place.desktop = monitor.rcMonitor;
+            place.exStyle = WS_EX_APPWINDOW;
+            place.style = WS_POPUP;
+            mode.width = place.desktop.right - place.desktop.left;
+            mode.height = place.desktop.bottom - place.desktop.top;
             ShowCursor(FALSE);
             cursorHidden = true;
         } else {
             mode.desktop = 0;
         }
     }
+    return place;
+}
 
-    // Windowed, the frame is added around a client area of exactly width x height, so the
-    // picture is not cropped by borders and caption.
-    RECT outer = {0, 0, mode.width, mode.height};
-    if (!mode.fullscreen && !mode.desktop) AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-    const int left = mode.desktop ? desktop.left : CW_USEDEFAULT;
-    const int top = mode.desktop ? desktop.top : CW_USEDEFAULT;
-    const HWND hwnd = CreateWindowExW(exStyle, caption, caption, style, left, top,
-                                      outer.right - outer.left, outer.bottom - outer.top, nullptr,
-                                      nullptr, instance, nullptr);
-    win32.window = hwnd;
-    if (!hwnd) {
-        NoteFailure("no window");
-        return 0;
-    }
-    const HDC hdc = GetDC(hwnd);
-    win32.dc = hdc;
-
+// A double-buffered RGBA pixel format on the window's device context, and a GL context on
+// it made current; false when none can be had.
+bool MakeGlContext(HDC hdc) {
     PIXELFORMATDESCRIPTOR format;
     ZeroMemory(&format, sizeof format);
     format.nSize = sizeof format;
@@ -153,12 +142,43 @@ int CreateDemoWindow(DisplayMode& mode) {
     format.iLayerType = PFD_MAIN_PLANE;
     SetPixelFormat(hdc, ChoosePixelFormat(hdc, &format), &format);
     const HGLRC context = wglCreateContext(hdc);
+    if (!context || !wglMakeCurrent(hdc, context)) return false;
+    win32.context = context;
+    return true;
+}
+
+}  // namespace
+
+int CreateDemoWindow(DisplayMode& mode) {
+    // A tool has no instance handed to it: its module is the instance.
+    if (!win32.instance) win32.instance = GetModuleHandleW(nullptr);
+    const HINSTANCE instance = win32.instance;
+    const wchar_t* const caption = win32.desc.caption;
+    if (!RegisterDemoClass(instance, caption)) {
+        NoteFailure("no window class");
+        return 0;
+    }
+    const WindowPlace place = PlaceWindow(mode);
+    // Windowed, the frame is added around a client area of exactly width x height, so the
+    // picture is not cropped by borders and caption.
+    RECT outer = {0, 0, mode.width, mode.height};
+    if (!mode.fullscreen && !mode.desktop) AdjustWindowRectEx(&outer, place.style, FALSE, place.exStyle);
+    const int left = mode.desktop ? place.desktop.left : CW_USEDEFAULT;
+    const int top = mode.desktop ? place.desktop.top : CW_USEDEFAULT;
+    const HWND hwnd = CreateWindowExW(place.exStyle, caption, caption, place.style, left, top,
+                                      outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                                      nullptr, instance, nullptr);
+    win32.window = hwnd;
+    if (!hwnd) {
+        NoteFailure("no window");
+        return 0;
+    }
+    win32.dc = GetDC(hwnd);
     // Without a current context the show cannot start; the host refuses it with a message.
-    if (!context || !wglMakeCurrent(hdc, context)) {
+    if (!MakeGlContext(win32.dc)) {
         NoteFailure("no OpenGL context");
         return 0;
     }
-    win32.context = context;
     ShowWindow(hwnd, SW_SHOWNORMAL);
     UpdateWindow(hwnd);
     return 1;

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-constexpr uint32_t mixRate = 44100;
+#include "platform/platform.h"
+
+constexpr uint32_t mixRate = audioFrameRate;  // the platform's one rate
 
 // A whole track decoded into memory: interleaved stereo 16-bit frames at mixRate.
 struct SoundSample {

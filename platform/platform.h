@@ -128,9 +128,12 @@ void PostDemoQuit();
 uint32_t DemoTime();
 
 // --- Audio output ----------------------------------------------------------------------------
+// The one rate of the show's sound, in stereo frames a second: every output's, the mixer's
+// (host/mixer.h), the stand-in score's.
+constexpr uint32_t audioFrameRate = 44100;
 // Fills `frames` interleaved stereo 16-bit frames; called on the audio thread.
 using AudioFill = void (*)(int16_t* out, uint32_t frames);
-// Starts a 44100 Hz stereo output pulling from fill. Returns false when there is no device,
+// Starts a stereo output at audioFrameRate pulling from fill. Returns false when there is no device,
 // and `problem` then says why in a few words.
 bool OpenAudioOutput(AudioFill fill, std::string& problem);
 // Brackets state shared with the fill routine.

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t rate = 44100;
+constexpr uint32_t rate = audioFrameRate;
 constexpr size_t frameBytes = 2 * sizeof(int16_t);
 constexpr uint32_t chunkFrames = 1024;              // one fill: the resync reads at each
 constexpr uint32_t queueFrames = 8 * chunkFrames;   // about 186 ms, the sink's part included

@@ -56,7 +56,7 @@ bool OpenAudioOutput(AudioFill fill, std::string& problem) {
         return false;
     }
     SDL_AudioSpec want{};
-    want.freq = 44100;
+    want.freq = audioFrameRate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = bufferFrames;

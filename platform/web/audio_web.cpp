@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t rate = 44100;
+constexpr uint32_t rate = audioFrameRate;
 constexpr uint32_t chunkFrames = 1024;            // a top-up's last fill, as a desktop buffer
 constexpr uint32_t depthFrames = rate * 3;        // the worklet's ring holds four seconds
 constexpr size_t delayReports = 21;               // about a second of top-ups

@@ -8,7 +8,9 @@
 #include <numbers>
 #include <vector>
 
-constexpr double sampleRate = 44100.0;
+#include "platform/platform.h"
+
+constexpr double sampleRate = audioFrameRate;  // the score plays at the show's one rate
 constexpr double twoPi = 2 * std::numbers::pi;
 
 inline double NoteHz(double midiNote) { return 440.0 * std::exp2((midiNote - 69.0) / 12.0); }

@@ -3,7 +3,9 @@
 // and reports how far it has played and what it had, so that the program knows how much
 // is still queued.
 // Silence when the queue runs dry.
-const capacity = 44100 * 4;  // more than the page ever queues
+// Four seconds at the context's rate (the program's, which the page opens it at): more
+// than the page ever queues.
+const capacity = sampleRate * 4;
 
 class TollenvarineOutput extends AudioWorkletProcessor {
     constructor() {

@@ -46,7 +46,7 @@ std::wstring Widen(const char* text) {
 }
 
 void SetBox(int row, const std::wstring& text) {
-    std::snprintf(editor.boxes[row], boxChars, "%s", Narrow(text).c_str());
+    std::snprintf(editor.boxes[row], boxChars, "%s", Utf8Of(text).c_str());
 }
 
 const EditorCallbacks& Logic() { return sdl.desc.editor; }
@@ -122,7 +122,7 @@ void DrawRow(int row) {
     ImGui::TableNextRow();
     for (int cell = cellName; cell < tweakCellCount; ++cell) {
         ImGui::TableSetColumnIndex(cell - 1);
-        ImGui::TextUnformatted(Narrow(view.cells[cell]).c_str());
+        ImGui::TextUnformatted(Utf8Of(view.cells[cell]).c_str());
     }
     ImGui::TableSetColumnIndex(tweakCellCount - 1);
     char id[16];

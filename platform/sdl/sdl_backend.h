@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/text.h"
 
 using EditorEventSink = void (*)(const SDL_Event& event);
 
@@ -47,7 +48,3 @@ AudioQueue PulseQueued();
 uint32_t DropPulseQueue();
 uint32_t PulseReplaceable();
 void ReplacePulse(const int16_t* pcm, uint32_t frames);
-
-// SDL takes UTF-8; the show's texts are ASCII, and anything wider would only come from a
-// mistake, shown as '?'.
-std::string Narrow(const std::wstring& text);

@@ -155,7 +155,7 @@ int CreateDemoWindow(DisplayMode& mode) {
         mode.height = desktop.h;
     }
     // The client area is exactly width x height; SDL sizes the client, not the frame.
-    const std::string caption = Narrow(sdl.desc.caption);
+    const std::string caption = Utf8Of(sdl.desc.caption);
     SDL_Window* handle = SDL_CreateWindow(caption.c_str(), x, y, mode.width, mode.height, flags);
     if (!handle && (mode.fullscreen || mode.desktop)) {
         mode.fullscreen = 0;
@@ -196,17 +196,10 @@ void DemoDrawableSize(int& width, int& height) {
     if (sdl.window) SDL_GL_GetDrawableSize(sdl.window, &width, &height);
 }
 
-std::string Narrow(const std::wstring& text) {
-    std::string narrow;
-    narrow.reserve(text.size());
-    for (wchar_t c : text) narrow.push_back(c > 0 && c < 128 ? static_cast<char>(c) : '?');
-    return narrow;
-}
-
 const char* DemoWindowError() { return sdl.windowError.c_str(); }
 
 void SetWindowTitle(const std::wstring& title) {
-    if (sdl.window) SDL_SetWindowTitle(sdl.window, Narrow(title).c_str());
+    if (sdl.window) SDL_SetWindowTitle(sdl.window, Utf8Of(title).c_str());
 }
 
 void SwapDemoBuffers() {

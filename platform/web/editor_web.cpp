@@ -53,11 +53,11 @@ std::wstring Widen(const char* text) {
 }
 
 void ShowRow(int row, const TweakRowView& view) {
-    PageEditorRow(row, view.boxEnabled, Narrow(view.cells[cellName]).c_str(),
-                  Narrow(view.cells[cellType]).c_str(), Narrow(view.cells[cellMinimum]).c_str(),
-                  Narrow(view.cells[cellMaximum]).c_str(),
-                  Narrow(view.cells[cellOriginal]).c_str(),
-                  Narrow(view.cells[cellPrevious]).c_str(), Narrow(view.cells[cellValue]).c_str());
+    PageEditorRow(row, view.boxEnabled, Utf8Of(view.cells[cellName]).c_str(),
+                  Utf8Of(view.cells[cellType]).c_str(), Utf8Of(view.cells[cellMinimum]).c_str(),
+                  Utf8Of(view.cells[cellMaximum]).c_str(),
+                  Utf8Of(view.cells[cellOriginal]).c_str(),
+                  Utf8Of(view.cells[cellPrevious]).c_str(), Utf8Of(view.cells[cellValue]).c_str());
 }
 
 // A box left commits its text; a value taken shows as formatted, with the previous one.

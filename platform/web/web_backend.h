@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/text.h"
 
 struct WebBackend {
     PlatformDesc desc;
@@ -19,4 +20,3 @@ extern WebBackend web;
 void PumpAudio();
 // Hands the browser the frame drawn so far and waits for its next one.
 void WaitForBrowserFrame();
-std::string Narrow(const std::wstring& text);  // UTF-8

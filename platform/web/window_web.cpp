@@ -64,29 +64,6 @@ void GatherPageKeys() {
 
 }  // namespace
 
-std::string Narrow(const std::wstring& text) {
-    std::string utf8;
-    for (const wchar_t c : text) {
-        const auto code = static_cast<uint32_t>(c);
-        if (code < 0x80) {
-            utf8.push_back(static_cast<char>(code));
-        } else if (code < 0x800) {
-            utf8.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            utf8.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            utf8.push_back(static_cast<char>(0xF0 | (code >> 18)));
-            utf8.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
-    }
-    return utf8;
-}
-
 void StartPlatform(const PlatformDesc& desc) {
     web.desc = desc;
     TellPageShowKeys(keyLeft, keyRight, keyPageUp, keyPageDown, keyHome);
@@ -125,7 +102,7 @@ void DemoDrawableSize(int& width, int& height) {
     emscripten_get_canvas_element_size("#canvas", &width, &height);
 }
 
-void SetWindowTitle(const std::wstring& title) { SetPageTitle(Narrow(title).c_str()); }
+void SetWindowTitle(const std::wstring& title) { SetPageTitle(Utf8Of(title).c_str()); }
 
 // Drawing a frame may keep the browser far longer than the program's own work on it (most
 // of a second on a software renderer), while the main thread idles: the sound is topped up

@@ -79,17 +79,6 @@ void StartShowMusic(double startMs, uint32_t frame) {
 
 namespace {
 
-const char* DebugSceneName(Scene scene) {
-    switch (scene) {
-        case Scene::Opening: return "opening";
-        case Scene::Main: return "main sequence";
-        case Scene::Galaxy: return "galaxy";
-        case Scene::Outro: return "outro";
-        case Scene::None: break;
-    }
-    return "none";
-}
-
 void LoadCube(CubeLoad load) {
     switch (load) {
         case CubeLoad::Sky: LoadSkyCube(); break;
@@ -109,7 +98,7 @@ FrameStep DrawShowFrame(double time) {
         StartShowMusic(zero, static_cast<uint32_t>(OutputSampleAt(time) - OutputSampleAt(zero)));
     }
     if (times.scene == Scene::None) return step;  // from the show's length on, nothing
-    SetGlDebugScene(DebugSceneName(times.scene));
+    SetGlDebugScene(SceneName(times.scene));
     LoadCube(step.load);
     switch (times.scene) {
         case Scene::Opening: RenderOpening(static_cast<float>(times.c), time); break;

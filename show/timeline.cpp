@@ -42,6 +42,17 @@ bool Once(bool& done, bool happens) {
 
 }  // namespace
 
+const char* SceneName(Scene scene) {
+    switch (scene) {
+        case Scene::Opening: return "opening";
+        case Scene::Main: return "main";
+        case Scene::Galaxy: return "galaxy";
+        case Scene::Outro: return "outro";
+        case Scene::None: break;
+    }
+    return "none";
+}
+
 FrameStep StepShow(ShowProgress& progress, double time) {
     const ShowProgress before = progress;
     FrameStep step;

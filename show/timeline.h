@@ -15,6 +15,8 @@ constexpr float mainLengthMs = 97000.0f;     // main time from which the galaxy 
 constexpr float galaxyLengthMs = 37500.0f;   // galaxy time after which the outro draws
 
 enum class Scene { Opening, Main, Galaxy, Outro, None };
+// The scene's name in a word, as the tools print it and the GL debug report names it.
+const char* SceneName(Scene scene);
 
 // The scene that draws a frame and the own times it sees: c (opening), m (main),
 // g (galaxy), o (outro); a time is meaningful only once its scene runs.

@@ -61,27 +61,10 @@ const CommandSpec renderCommand{
     "reached as the show's --from does, through the frames of a run at N frames a second.\n"
     "Needs a display (xvfb-run -a without one)."};
 
-std::optional<std::string> ReadTimes(const std::string& list, std::vector<uint32_t>& times) {
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = list.find(',', start);
-        const std::string item = list.substr(start, comma - start);
-        long t = 0;
-        if (item.empty()) return "--at " + list + ": an empty time";
-        if (!ReadWholeNumber(item, 0, showLengthMs, t)) {
-            return "--at " + item + ": not a show time in milliseconds, 0 to " +
-                   std::to_string(showLengthMs);
-        }
-        times.push_back(static_cast<uint32_t>(t));
-        if (comma == std::string::npos) return std::nullopt;
-        start = comma + 1;
-    }
-}
-
 // Reads the whole command line, values and all; nothing, or the refusal's line.
 std::optional<std::string> ReadOptions(const CommandLine& line, Options& options) {
     if (!line.Has("--at")) return "name the times to draw with --at";
-    if (const auto wrong = ReadTimes(line.Value("--at"), options.times)) return wrong;
+    if (const auto wrong = ReadShowTimes(line.Value("--at"), options.times)) return "--at " + *wrong;
     long fps = options.fps;
     if (auto wrong = ReadWholeOption(line, "--fps", 1, 240, fps)) return wrong;
     options.fps = static_cast<int>(fps);
@@ -136,17 +119,6 @@ bool MakeFolder(const std::string& out, std::string& error) {
         return false;
     }
     return true;
-}
-
-const char* SceneName(Scene scene) {
-    switch (scene) {
-        case Scene::Opening: return "opening";
-        case Scene::Main: return "main";
-        case Scene::Galaxy: return "galaxy";
-        case Scene::Outro: return "outro";
-        case Scene::None: break;
-    }
-    return "none";
 }
 
 void PrintTimes(uint32_t hostTime, const SceneTimes& times) {

@@ -67,6 +67,22 @@ void ReadFrame(const ToolShow& tool, void* pixels) {
     BindOutputFramebuffer();
 }
 
+std::optional<std::string> ReadShowTimes(const std::string& list, std::vector<uint32_t>& times) {
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = list.find(',', start);
+        const std::string item = list.substr(start, comma - start);
+        long t = 0;
+        if (item.empty()) return list + ": an empty time";
+        if (!ReadWholeNumber(item, 0, showLengthMs, t)) {
+            return item + ": not a show time in milliseconds, 0 to " + std::to_string(showLengthMs);
+        }
+        times.push_back(static_cast<uint32_t>(t));
+        if (comma == std::string::npos) return std::nullopt;
+        start = comma + 1;
+    }
+}
+
 std::string SizeHelp() {
     return "the pictures' size, " + std::to_string(minSide) + " to " + std::to_string(maxSide) +
            " on a side (default " + std::to_string(showWidth) + "x" +

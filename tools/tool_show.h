@@ -4,7 +4,10 @@
 // show's start. The picture is read back from the frame, never from the window.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "render/picture.h"
 
@@ -22,5 +25,8 @@ int StartToolShow(ToolShow& tool, const char* program, int width, int height, bo
 // The frame (the picture in its place, black around it) as RGBA rows, bottom row first, into
 // `pixels`, or, while a pixel pack buffer is bound, into that buffer from offset `pixels` on.
 void ReadFrame(const ToolShow& tool, void* pixels);
+// A list of host times in ms ("12000,30600"), each 0 to the show's length, appended to
+// `times`; nothing, or what is wrong with the list ("30600x: not a show time ...").
+std::optional<std::string> ReadShowTimes(const std::string& list, std::vector<uint32_t>& times);
 // "--size WxH": the frame of the tools' pictures, as their usage tells it.
 std::string SizeHelp();

@@ -10,6 +10,8 @@
 #   BENCH_SHOW: the desktop build's bench; OTHER_BENCH: the other build's.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/wine.sh"
 other=${OTHER_BENCH:?OTHER_BENCH must name the bench-show of the other build}
 linux=${BENCH_SHOW:?BENCH_SHOW must name bench-show}
 start_display

@@ -7,6 +7,9 @@
 # fade-together judges.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/sound.sh"
+source "$(dirname "$0")/tracks.sh"
 capture=${CAPTURE_SHOW:?CAPTURE_SHOW must name the tool}
 start_display
 

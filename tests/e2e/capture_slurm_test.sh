@@ -7,6 +7,9 @@
 # captured whole, as the parts test judges.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/sound.sh"
+source "$(dirname "$0")/tracks.sh"
 source "$(dirname "$0")/video.sh"
 capture=${CAPTURE_SHOW:?CAPTURE_SHOW must name the tool}
 for command in slurmctld slurmd munged sbatch scontrol; do

@@ -8,6 +8,9 @@
 # errors that leave no file behind.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/sound.sh"
+source "$(dirname "$0")/tracks.sh"
 source "$(dirname "$0")/video.sh"
 capture=${CAPTURE_SHOW:?CAPTURE_SHOW must name the tool}
 render_frames=${RENDER_FRAMES:?RENDER_FRAMES must name the frame renderer}

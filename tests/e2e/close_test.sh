@@ -4,6 +4,7 @@
 # points need, and start all the same.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
 start_display
 start_show SDL_VIDEODRIVER=wayland -- "$SHOW_BIN"
 wait_until 20 has_window || fail "no window appeared"

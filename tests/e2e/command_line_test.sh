@@ -7,6 +7,7 @@
 # Every refusal is one line on stderr with status 2 and leaves nothing behind.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
 capture=${CAPTURE_SHOW:?} render=${RENDER_FRAMES:?}
 bench=${BENCH_SHOW:?}
 start_display

@@ -9,6 +9,9 @@
 # EDITOR_SHOT=FILE keeps a picture of the editor after the edit.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/sound.sh"
+source "$(dirname "$0")/tracks.sh"
 start_display
 
 raw=$E2E_TMP/out.raw

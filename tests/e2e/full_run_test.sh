@@ -9,6 +9,10 @@
 # music had to be moved.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/sound.sh"
+source "$(dirname "$0")/tracks.sh"
+source "$(dirname "$0")/judges.sh"
 # Mesa's software renderer takes every core it finds, and so does ImageMagick reading the
 # window; the show's sound thread then starves far beyond what any graphics card leaves a
 # PC, and the music is late by a stall before it is moved back: one core for each.

@@ -5,6 +5,8 @@
 # leaves dark where the test looks for light. For the build BUILD names.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/wine.sh"
 start_display 1920x1080
 use_build "$BUILD"
 start_show -- "$SHOW_BIN" --fullscreen --from 60

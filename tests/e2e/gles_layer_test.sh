@@ -6,6 +6,7 @@
 # popped), drawn by both builds and judged as the show's moments are.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
 desktop=${LAYER_PROBE:?} gles=${GLES_LAYER_PROBE:?}
 start_display
 cd "$E2E_TMP"

@@ -7,6 +7,7 @@
 # The moments are moments.sh's table, shared with the browser's test.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
 source "$(dirname "$0")/moments.sh"
 desktop=${RENDER_FRAMES:?} gles=${GLES_RENDER_FRAMES:?}
 start_display

@@ -6,6 +6,8 @@
 #   RENDER_FRAMES: the frame renderer of that build.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/wine.sh"
 render_frames=${RENDER_FRAMES:?RENDER_FRAMES must name the frame renderer}
 
 # One moment of each scene at 60 frames a second: the title with its bar, the tunnel, the

@@ -11,6 +11,8 @@
 # root; otherwise through sudo).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/wine.sh"
 root=$E2E_ROOT
 sudo=""
 [ "$(id -u)" = 0 ] || sudo="sudo -n"

@@ -5,6 +5,9 @@
 # the show. A scratch root holds a copy of the script beside the real build.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/sound.sh"
+source "$(dirname "$0")/tracks.sh"
 start_display
 
 root=$E2E_TMP/root

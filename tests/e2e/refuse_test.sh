@@ -4,6 +4,7 @@
 # that never starts), exit status 1, no window.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
 
 start_show -u DISPLAY -- "$SHOW_BIN"
 expect_exit 10 1 "without a display"

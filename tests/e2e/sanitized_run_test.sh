@@ -4,6 +4,9 @@
 # LeakSanitizer or UBSan on the way.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/sound.sh"
+source "$(dirname "$0")/tracks.sh"
 start_display
 
 make_tone_track 40 "$E2E_TMP/run"

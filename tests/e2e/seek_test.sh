@@ -5,6 +5,9 @@
 # that are not a show time are refused with one line naming them and status 2.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/sound.sh"
+source "$(dirname "$0")/tracks.sh"
 start_display
 
 # Second i of the track is a tone of 200 + 100 i Hz.

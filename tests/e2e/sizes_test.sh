@@ -7,6 +7,7 @@
 #   RENDER_FRAMES: the frame renderer.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
 source "$(dirname "$0")/moments.sh"
 render_frames=${RENDER_FRAMES:?RENDER_FRAMES must name the frame renderer}
 start_display

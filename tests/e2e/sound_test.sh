@@ -17,6 +17,11 @@
 #   its title.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/wine.sh"
+source "$(dirname "$0")/sound.sh"
+source "$(dirname "$0")/tracks.sh"
+source "$(dirname "$0")/judges.sh"
 start_display
 start_pulse
 make_position_track 205 "$E2E_TMP/run"

@@ -6,6 +6,7 @@
 # each the median gap between title changes (one a frame) after the first few.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
 web=${WEB_BUILD:?} gles_show=${GLES_SHOW:?}
 start_display
 budget=8000000

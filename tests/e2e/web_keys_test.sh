@@ -7,6 +7,9 @@
 # with the show's own values: the same picture before, the mesh turned after.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/sound.sh"
+source "$(dirname "$0")/tracks.sh"
 web=${WEB_BUILD:?} tests=${WEB_TESTS:?}
 start_display
 

@@ -5,6 +5,7 @@
 # browser without WebGL 2 gets the page's own message and nothing to start.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
 web=${WEB_BUILD:?} tests=${WEB_TESTS:?}
 start_display
 

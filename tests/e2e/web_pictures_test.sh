@@ -5,6 +5,7 @@
 # desktop build's pictures are set beside them for the record.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
 source "$(dirname "$0")/moments.sh"
 web=${WEB_BUILD:?} gles=${GLES_RENDER_FRAMES:?} desktop=${RENDER_FRAMES:?}
 start_display

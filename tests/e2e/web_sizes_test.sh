@@ -3,6 +3,7 @@
 # at a device scale of 2, and the size ?size= asks for.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
 web=${WEB_BUILD:?} tests=${WEB_TESTS:?}
 start_display
 

@@ -12,6 +12,10 @@
 #   WEB_BUILD: the web build's folder; WEB_TESTS: tests/web, with its node_modules.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/sound.sh"
+source "$(dirname "$0")/tracks.sh"
+source "$(dirname "$0")/judges.sh"
 web=${WEB_BUILD:?} tests=${WEB_TESTS:?}
 start_display
 start_pulse

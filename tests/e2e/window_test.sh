@@ -4,6 +4,7 @@
 # seconds.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
 start_display
 start_show -- "$SHOW_BIN"
 wait_until 20 has_window || fail "no window appeared"

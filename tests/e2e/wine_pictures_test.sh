@@ -7,6 +7,8 @@
 # difference and the PSNR. The same at 1440x1080, the usual size of 4:3 video.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/wine.sh"
 linux=${RENDER_FRAMES:?} windows=${WINDOWS_RENDER_FRAMES:?}
 start_display
 use_build windows

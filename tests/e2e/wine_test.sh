@@ -8,6 +8,8 @@
 #   SHOW_BIN: the cross-built tollenvarine.exe; ICON_PNG: the icon it was built with, 32 px.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/wine.sh"
 [ -f "$SHOW_BIN" ] || fail "no Windows build at $SHOW_BIN"
 start_display
 # No sound card here: Wine's sound drivers stay off and the show says it runs silent.

@@ -57,8 +57,8 @@
 namespace {
 
 int Usage() {
-    std::fputs("usage: e2e-judge describe | make-track OUT.wav SECONDS | read-marks IN.raw |\n"
-               "       marks NAME MARKS [RULE...] | place LENGTHS TITLES |\n"
+    std::fputs("usage: e2e-judge describe | make-track OUT.wav SECONDS | second-hz K |\n"
+               "       read-marks IN.raw | marks NAME MARKS [RULE...] | place LENGTHS TITLES |\n"
                "       music-start IN.raw SHIFT TITLES DELAY |\n"
                "       heard-fade IN.raw SHIFT TITLES TRACK-START WITHIN |\n"
                "       heard-beep IN.raw LENGTHS ASKED WITHIN |\n"
@@ -337,6 +337,7 @@ int main(int argc, char** argv) {
     const int rest = argc - 2;
     if (command == "describe" && rest == 0) return Describe();
     if (command == "make-track" && rest == 2) return MakePositionTrack(argv[2], std::atoi(argv[3])) ? 0 : 1;
+    if (command == "second-hz" && rest == 1) return std::printf("%g\n", SecondHz(std::atoi(argv[2]))), 0;
     if (command == "read-marks" && rest == 1) return ReadMarks(argv[2]);
     if (command == "marks" && rest >= 2) return Marks(rest, argv + 2);
     if (command == "place" && rest == 2) return PlaceCommand(argv[2], argv[3]);

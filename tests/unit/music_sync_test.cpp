@@ -268,14 +268,21 @@ TEST(MusicSync, HoldsTheMusicToItsPlacementWhereTheDeviceReportsItsWholeDelay) {
     }
 }
 
-TEST(Mixer, AJumpCrossesOverWithoutAClickAndKeepsTheVolume) {
-    // A 100 Hz sine, moved a quarter period on: a step of the whole amplitude if cut.
+// A second of a 100 Hz sine of 20000 in both channels, kept for the mixer that plays it.
+SoundSample& HundredHertzSine() {
     static SoundSample sine;
+    if (!sine.pcm.empty()) return sine;
     for (int n = 0; n < 44100; ++n) {
         const auto x = static_cast<int16_t>(std::lround(20000.0 * std::sin(2 * std::numbers::pi * 100.0 * n / 44100.0)));
         sine.pcm.push_back(x);
         sine.pcm.push_back(x);
     }
+    return sine;
+}
+
+TEST(Mixer, AJumpCrossesOverWithoutAClickAndKeepsTheVolume) {
+    // A 100 Hz sine, moved a quarter period on: a step of the whole amplitude if cut.
+    SoundSample& sine = HundredHertzSine();
     Mixer mixer;
     MixerPlay(mixer, &sine);
     MixerSetVolume(mixer, 128);  // as the outro's fade might have it
@@ -296,12 +303,7 @@ TEST(Mixer, AJumpCrossesOverWithoutAClickAndKeepsTheVolume) {
 TEST(Mixer, AJumpToTheEndFadesTheMusicOutAndFallsIdle) {
     // The running show moved back before its music's start: a 100 Hz sine at full volume
     // fades out over the crossover, without a step, then silence, the channel idle.
-    static SoundSample sine;
-    for (int n = 0; n < 44100; ++n) {
-        const auto x = static_cast<int16_t>(std::lround(20000.0 * std::sin(2 * std::numbers::pi * 100.0 * n / 44100.0)));
-        sine.pcm.push_back(x);
-        sine.pcm.push_back(x);
-    }
+    SoundSample& sine = HundredHertzSine();
     Mixer mixer;
     MixerPlay(mixer, &sine);
     std::vector<int16_t> out(2 * 2000);

@@ -4,8 +4,12 @@
 // show's progress is not touched.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "show/acts.h"
 #include "show/scene_clock.h"
 #include "show/timeline.h"
 
@@ -102,6 +106,27 @@ TEST(Timeline, LateFramesLatchWhereTheyLand) {
     step = StepShow(progress, 208000);  // c = 207500
     EXPECT_EQ(step.times.scene, Scene::None);
     EXPECT_EQ(progress.galaxy.base, 110000.0);
+}
+
+// At 60 frames a second frame k comes at k * 1000 / 60 ms and the opening latches frame 1,
+// so c = (k - 1) * 1000 / 60: the first c past 49500 is frame 2972, where the main
+// sequence latches, so m = (k - 2972) * 1000 / 60; the swinging mesh from m = 55500, which
+// frame 6302 misses by a float's rounding (c 105016.664 less the base 49516.668 is
+// 55499.996), so frame 6303; the white phase from m = 80000 (frame 7772), the galaxy from
+// m = 97000 (8792), where it latches; the outro from the first g past 37500
+// (g = (k - 8792) * 1000 / 60: frame 11043).
+TEST(Acts, BeginOnTheFirstFrameThatDrawsThemAtTheSeekRate) {
+    const std::pair<const char*, int> expected[] = {
+        {"opening", 0}, {"tunnel", 2972}, {"gem", 6303}, {"white phase", 7772},
+        {"galaxy", 8792}, {"outro", 11043},
+    };
+    const std::vector<ShowAct> acts = ShowActs(60.0);
+    ASSERT_EQ(acts.size(), std::size(expected));
+    for (size_t i = 0; i < acts.size(); ++i) {
+        EXPECT_STREQ(acts[i].name, expected[i].first);
+        EXPECT_DOUBLE_EQ(acts[i].hostMs, expected[i].second * 1000.0 / 60.0) << acts[i].name;
+    }
+    EXPECT_EQ(showProgress.opening.base, 0.0) << "the live show's progress was touched";
 }
 
 }  // namespace

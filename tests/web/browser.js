@@ -1,44 +1,72 @@
-// The browser tests' common ground: the built page served on 127.0.0.1 as a static server
-// would (with compression measured, not applied), and Debian's chromium driven through
-// playwright-core. Headful under the test's X display, ANGLE draws WebGL 2 through Mesa's
-// llvmpipe, about twice as fast as headless SwiftShader.
+// The browser tests' common ground: the built page served on 127.0.0.1 by
+// scripts/serve-web.sh, and Debian's chromium driven through playwright-core. Headful under
+// the test's X display, ANGLE draws WebGL 2 through Mesa's llvmpipe, about twice as fast as
+// headless SwiftShader.
 'use strict';
 
 const fs = require('fs');
-const http = require('http');
+const os = require('os');
 const path = require('path');
+const readline = require('readline');
+const { spawn } = require('child_process');
 const { chromium } = require('playwright-core');
 
-const types = {
-    '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-    '.wasm': 'application/wasm', '.mp3': 'audio/mpeg', '.png': 'image/png',
-};
-
-// Serves `root` on a free port of 127.0.0.1; `extra` maps a URL path to a file elsewhere
-// (a test's own track as Data/Brennwald_Spot.mp3, say). Resolves to {url, requests, close}.
-function serve(root, extra = {}) {
-    const requests = [];
-    const server = http.createServer((request, response) => {
-        const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-        requests.push(name);
-        const file = extra[name] || path.join(root, path.normalize(name).replace(/^(\.\.[/\\])+/, ''));
-        fs.readFile(file.endsWith('/') ? file + 'index.html' : file, (error, data) => {
-            if (error) {
-                response.writeHead(404);
-                response.end();
-                return;
+// The page as scripts/serve-web.sh serves it, the one server people use: `root` on a free
+// port of 127.0.0.1, or on `port` (a page's origin, and so its service worker, is that
+// port's); `extra` maps a URL path to a file elsewhere (a test's own track as
+// /Data/Brennwald_Spot.mp3, say), served from a folder of links beside the build's own.
+// Resolves to {url, port, requests, close}: requests, each path the server was asked for,
+// in order; close stops the server, its connections with it.
+async function serve(root, extra = {}, port = 0) {
+    const site = fs.mkdtempSync(path.join(os.tmpdir(), 'tollenvarine-site-'));
+    linkFolder(path.resolve(root), site);
+    for (const [name, file] of Object.entries(extra)) {
+        const parts = name.split('/').filter((part) => part !== '');
+        let folder = site;
+        for (const part of parts.slice(0, -1)) {
+            folder = path.join(folder, part);
+            if (fs.existsSync(folder) && fs.lstatSync(folder).isSymbolicLink()) {
+                const linked = fs.realpathSync(folder);
+                fs.unlinkSync(folder);
+                fs.mkdirSync(folder);
+                linkFolder(linked, folder);
+            } else if (!fs.existsSync(folder)) {
+                fs.mkdirSync(folder);
             }
-            response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-            response.end(data);
+        }
+        const to = path.join(folder, parts[parts.length - 1]);
+        fs.rmSync(to, { force: true });
+        fs.symlinkSync(path.resolve(file), to);
+    }
+    const server = spawn(path.join(__dirname, '../../scripts/serve-web.sh'), [site, String(port)],
+                         { stdio: ['ignore', 'pipe', 'inherit'] });
+    const exited = new Promise((done) => server.once('exit', done));
+    const requests = [];
+    const lines = readline.createInterface({ input: server.stdout });
+    const address = await new Promise((resolve, reject) => {
+        server.once('exit', (code) => reject(new Error(`serve-web.sh ended (${code}) before it listened`)));
+        lines.on('line', (line) => {
+            const listening = /^serve-web: (http:\S+)$/.exec(line);
+            const request = /^[A-Z]+ (\S+) /.exec(line);
+            if (listening) resolve(listening[1]);
+            else if (request) requests.push(decodeURIComponent(request[1]));
         });
     });
-    return new Promise((resolve) => {
-        server.listen(0, '127.0.0.1', () => resolve({
-            url: `http://127.0.0.1:${server.address().port}/`,
-            requests,
-            close: () => new Promise((done) => server.close(done)),
-        }));
-    });
+    return {
+        url: address,
+        port: Number(new URL(address).port),
+        requests,
+        close: async () => {
+            server.kill();
+            await exited;
+            fs.rmSync(site, { recursive: true, force: true });
+        },
+    };
+}
+
+// Links each entry of `from` into `to`.
+function linkFolder(from, to) {
+    for (const name of fs.readdirSync(from)) fs.symlinkSync(path.join(from, name), path.join(to, name));
 }
 
 // Chromium as the tests use it: with WebGL 2 on llvmpipe when a display is there, or no

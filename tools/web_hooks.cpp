@@ -1,5 +1,5 @@
-// What the page asks of the show itself: its caption for the start screen, and the picture
-// hook (?moments=T1,T2,...): instead of playing, the show draws the given
+// What the page asks of the show itself: its caption for the start screen, its sound's rate,
+// and the picture hook (?moments=T1,T2,...): instead of playing, the show draws the given
 // host times as the frame renderer does (each reached through the frames of a run at 60
 // frames a second, drawn off screen and read back from there) and hands each picture to the
 // page, RGBA rows bottom row first, for the browser tests to set against the native builds.
@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
 #include "host/demo_host.h"
+#include "platform/platform.h"
+#include "platform/text.h"
 #include "show/description.h"
 #include "show/seek.h"
 #include "show/show.h"
@@ -22,33 +23,23 @@ EM_JS(void, HandMomentToPage, (int time, const uint8_t* pixels, int width, int h
     Module.tvPage.moment(time, HEAPU8.slice(pixels, pixels + width * height * 4), width, height);
 });
 
-bool ReadTimes(const std::string& list, std::vector<uint32_t>& times) {
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = list.find(',', start);
-        long t = 0;
-        if (!ReadWholeNumber(list.substr(start, comma - start), 0, showLengthMs, t)) return false;
-        times.push_back(static_cast<uint32_t>(t));
-        if (comma == std::string::npos) return true;
-        start = comma + 1;
-    }
-}
-
 }  // namespace
 
 // The window's caption as UTF-8, for the page's start screen.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* PageCaption() {
     static std::string caption;
-    caption.clear();
-    for (const wchar_t* c = showCaption; *c; ++c) caption.push_back(static_cast<char>(*c));
+    caption = Utf8Of(showCaption);
     return caption.c_str();
 }
+
+// The rate the page opens its sound at: the program's own, in stereo frames a second.
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t PageAudioRate() { return audioFrameRate; }
 
 // 0 when every moment was handed over; 1, having said why, when not.
 extern "C" EMSCRIPTEN_KEEPALIVE int DrawMoments(const char* list) {
     std::vector<uint32_t> times;
-    if (!ReadTimes(list, times)) {
-        ReportFatal(std::string("moments: ") + list + ": not show times in milliseconds");
+    if (const auto problem = ReadShowTimes(list, times)) {
+        ReportFatal("moments: " + *problem);
         return 1;
     }
     std::sort(times.begin(), times.end());

@@ -5,7 +5,6 @@
 'use strict';
 
 const params = new URLSearchParams(location.search);
-const rate = 44100;
 const showTrack = 'Data/Brennwald_Spot.mp3';  // where the show looks, beside the page
 const standIn = 'stand-in.mp3';                // the stand-in score the page ships
 
@@ -19,7 +18,7 @@ const canvas = $('canvas');
 // something to play. That report may be old: the worklet's messages wait while the program
 // runs, and after a long stretch of work (a seek's first frames, over a second) the worklet
 // had often run dry before the next top-up.
-function makeAudio(context, node) {
+function makeAudio(context, node, rate) {
     const send = (samples, count, replace) => {
         const frames = new Float32Array(count * 2);
         for (let i = 0; i < count * 2; ++i) frames[i] = samples[i] / 32768;
@@ -76,7 +75,8 @@ function makeAudio(context, node) {
     return audio;
 }
 
-async function openAudio() {
+// The output at `rate`, the program's (PageAudioRate), in stereo frames a second.
+async function openAudio(rate) {
     try {
         const context = new AudioContext({ sampleRate: rate, latencyHint: 'playback' });
         await context.audioWorklet.addModule('audio_worklet.js');
@@ -84,7 +84,7 @@ async function openAudio() {
                                           { numberOfInputs: 0, outputChannelCount: [2] });
         node.connect(context.destination);
         if (context.state !== 'running') await context.resume();
-        return makeAudio(context, node);
+        return makeAudio(context, node, rate);
     } catch (error) {
         console.warn('no sound:', error);
         return null;
@@ -225,8 +225,10 @@ async function start() {
     if (starting.dataset.started) return;
     starting.dataset.started = '1';
     $('start-action').textContent = 'starting…';
-    if (!audio) audio = await openAudio();
-    const [module, bytes] = await Promise.all([program, trackBytes()]);
+    const track = trackBytes();
+    const module = await program;
+    if (!audio) audio = await openAudio(module._PageAudioRate());
+    const bytes = await track;
     module.tvAudio = audio;
     module.FS.mkdirTree(showTrack.slice(0, showTrack.lastIndexOf('/')));
     module.FS.writeFile(showTrack, bytes);

@@ -65,8 +65,8 @@ ZipFolder "$work/zip" Tollenvarine "$zip" "$folder/tollenvarine.exe" "$folder/li
 # The web page: what the build wrote for the browser, the stand-in score beside it.
 page=$work/web/tollenvarine
 mkdir -p "$page/licences/libmpg123-source"
-cp "$web"/{index.html,page.js,page.css,audio_worklet.js,tollenvarine.js,tollenvarine.wasm} \
-    "$web/stand-in.mp3" "$page/"
+cp "$web"/{index.html,page.js,page.css,timeline.js,audio_worklet.js,tollenvarine.js} \
+    "$web"/{tollenvarine.wasm,stand-in.mp3} "$page/"
 sed -e "s/@PROJECT_VERSION@/$version/" "$root/packaging/README-web.txt" > "$page/README.txt"
 cp "$root/LICENSE" "$page/LICENSE.txt"
 cp "$webDeps"/share/licences/* "$page/licences/"

@@ -1,8 +1,9 @@
 // What the page asks of the show itself: its caption for the start screen, its sound's rate,
-// and the picture hook (?moments=T1,T2,...): instead of playing, the show draws the given
-// host times as the frame renderer does (each reached through the frames of a run at 60
-// frames a second, drawn off screen and read back from there) and hands each picture to the
-// page, RGBA rows bottom row first, for the browser tests to set against the native builds.
+// its length and acts and where it stands for the timeline, and the picture hook
+// (?moments=T1,T2,...): instead of playing, the show draws the given host times as the frame
+// renderer does (each reached through the frames of a run at 60 frames a second, drawn off
+// screen and read back from there) and hands each picture to the page, RGBA rows bottom row
+// first, for the browser tests to set against the native builds.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "host/demo_host.h"
 #include "platform/platform.h"
 #include "platform/text.h"
+#include "show/acts.h"
 #include "show/description.h"
 #include "show/seek.h"
 #include "show/show.h"
@@ -34,6 +36,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* PageCaption() {
 
 // The rate the page opens its sound at: the program's own, in stereo frames a second.
 extern "C" EMSCRIPTEN_KEEPALIVE uint32_t PageAudioRate() { return audioFrameRate; }
+
+// The timeline's marks as JSON: {"lengthMs": 207000, "acts": [{"name": "opening", "ms": 0},
+// ...]}, each act at the first frame that draws it in a run at the seek's rate, in whole ms
+// down, so that a seek to its mark draws that frame.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* PageTimeline() {
+    static std::string json;
+    json = "{\"lengthMs\": " + std::to_string(showLengthMs) + ", \"acts\": [";
+    const char* comma = "";
+    for (const ShowAct& act : ShowActs(liveSeekFps)) {
+        json += std::string(comma) + "{\"name\": \"" + act.name + "\", \"ms\": " +
+                std::to_string(static_cast<uint32_t>(act.hostMs)) + "}";
+        comma = ", ";
+    }
+    json += "]}";
+    return json.c_str();
+}
+
+// The show time in ms: where the show's clock stands now, or where it was paused; -1 before
+// the show's first frame.
+extern "C" EMSCRIPTEN_KEEPALIVE double PageShowTime() {
+    const DemoHost& host = demoHost;
+    if (host.effects.empty() || !host.effects[0].started) return -1;
+    const uint32_t raw = host.paused ? host.pauseStart : DemoTime();
+    // Signed: a seek moves the clock's base before the next frame reads the clock.
+    return std::max(0, static_cast<int32_t>(raw - host.clockBase));
+}
 
 // 0 when every moment was handed over; 1, having said why, when not.
 extern "C" EMSCRIPTEN_KEEPALIVE int DrawMoments(const char* list) {

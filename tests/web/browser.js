@@ -84,11 +84,13 @@ async function launch({ webgl = true, sound = false } = {}) {
     });
 }
 
+// In the page: whether its start screen asks for the click (on a touch screen, the tap)
+// that starts the show, which it does once its program has loaded.
+const startOffered = () => /^(click|tap) to start$/.test(document.getElementById('start-action').textContent);
+
 // Waits until the page's program has loaded and its start screen asks for the click.
 function startScreen(page) {
-    return page.waitForFunction(
-        () => document.getElementById('start-action').textContent === 'click to start',
-        null, { timeout: 60000 });
+    return page.waitForFunction(startOffered, null, { timeout: 60000 });
 }
 
 // The show time in a tab's title as text, which the browser has collapsed to single spaces.
@@ -143,8 +145,7 @@ async function waitFor(page, what, condition, arg, timeout = 60000) {
 
 // The click on the start screen, once the page offers it.
 async function clickStart(page) {
-    await waitFor(page, 'the page did not offer to start',
-                  () => document.getElementById('start-action').textContent === 'click to start');
+    await waitFor(page, 'the page did not offer to start', startOffered);
     await page.click('#start');
 }
 

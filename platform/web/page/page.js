@@ -1,7 +1,8 @@
-// The page around the show: the start screen (the click that lets sound start), the track
-// (the show's own beside the page, else the stand-in score shipped with it, or a viewer's
-// own MP3), the picture scaled to the page at 4:3, full screen, the keys, the variable
-// editor's table, the end screen, and the sound's path to an AudioWorklet.
+// The page around the show: the start screen (the click or tap that lets sound start), the
+// track (the show's own beside the page, else the stand-in score shipped with it, or a
+// viewer's own MP3), the picture scaled to the page at 4:3, full screen, the keys and taps,
+// the timeline (timeline.js), the variable editor's table, the end screen, and the sound's
+// path to an AudioWorklet.
 'use strict';
 
 const params = new URLSearchParams(location.search);
@@ -108,6 +109,7 @@ const page = {
     showEnded(status) {
         page.running = false;
         if (audio) audio.drop();
+        if (timeline) timeline.hide();
         if (status === 0) $('end').hidden = false;
         preload();  // a fresh program for "play again"
     },
@@ -117,6 +119,8 @@ const page = {
         const box = tr.querySelector('input');
         box.disabled = !enabled;
         box.value = value;
+        // A phone's number keyboard has no minus sign: a text keyboard where one may be needed.
+        box.inputMode = cells[2].startsWith('-') ? 'text' : 'decimal';
     },
     editorShow(show) {
         page.editorOpen = show;
@@ -124,10 +128,12 @@ const page = {
         $('editor').hidden = !show;
         if (show) {
             const first = $('editor-rows').querySelector('input:not(:disabled)');
-            if (first) first.focus();
+            if (first) first.focus({ preventScroll: true });
+            shareMoment(showTime());
         } else {
             canvas.focus();
         }
+        if (timeline) timeline.draw();
     },
     editorTake() {
         page.editorTaken = page.editorEvents.shift() || null;
@@ -145,6 +151,10 @@ for (let row = 0; row < 16; ++row) {
     const box = document.createElement('input');
     box.type = 'text';
     box.maxLength = 59;
+    box.enterKeyHint = 'done';  // a phone's Enter key leaves the box, which commits it
+    box.autocomplete = 'off';
+    box.spellcheck = false;
+    box.setAttribute('autocapitalize', 'off');
     box.dataset.row = row;
     box.addEventListener('blur', () => {
         if (page.editorOpen) page.editorEvents.push({ kind: 1, row, text: box.value });
@@ -162,15 +172,39 @@ function toggleFullScreen() {
     else stage.requestFullscreen().catch(() => {});
 }
 
+// The editor's Escape: the box being edited commits first, as a box losing focus to a
+// closing dialog, and the show plays on.
+function closeEditor() {
+    const box = document.activeElement;
+    if (box && box.dataset && box.dataset.row !== undefined) {
+        page.editorEvents.push({ kind: 1, row: Number(box.dataset.row), text: box.value });
+    }
+    page.editorEvents.push({ kind: 2 });
+}
+
+// What Space does, for the timeline's button: pauses and opens the editor, or plays on.
+function pauseOrPlay() {
+    if (page.editorOpen) closeEditor();
+    else if (page.running) page.keys.push(32);
+}
+
+// Where the picture stands, in show ms (the program's clock, paused or not); -1 before the
+// show's first frame or without a program.
+const showTime = () => (running ? running._PageShowTime() : -1);
+
+// The address follows the show where a viewer would share it (paused, or just moved), as
+// ?from= in seconds, which the program reads at the next load.
+function shareMoment(ms) {
+    if (ms < 0) return;
+    const address = new URL(location.href);
+    address.searchParams.set('from', String(Math.floor(ms / 100) / 10));
+    history.replaceState(history.state, '', address);
+}
+
 document.addEventListener('keydown', (event) => {
     if (page.editorOpen) {
         if (event.key === 'Escape') {
-            // The box being edited commits first, as a box losing focus to a closing dialog.
-            const box = document.activeElement;
-            if (box && box.dataset && box.dataset.row !== undefined) {
-                page.editorEvents.push({ kind: 1, row: Number(box.dataset.row), text: box.value });
-            }
-            page.editorEvents.push({ kind: 2 });
+            closeEditor();
             event.preventDefault();
         }
         return;
@@ -186,15 +220,36 @@ document.addEventListener('keydown', (event) => {
     else return;
     event.preventDefault();
 });
+// The picture's own gestures, not those on the timeline, the editor or a screen: a mouse
+// moving shows the timeline, a tap shows it, a double-click or a double tap is full screen.
+const onPicture = (event) => !event.target.closest('.timeline, #editor, .screen');
+const doubleTapMs = 350, doubleTapPx = 40;
+let lastTap = null;      // {time, x, y} of the last tap on the picture
+let lastPointer = '';    // the kind of pointer that last pressed: a tap's dblclick is its own
+stage.addEventListener('pointerdown', (event) => { lastPointer = event.pointerType; });
+stage.addEventListener('pointermove', (event) => {
+    if (event.pointerType !== 'touch' && timeline) timeline.reveal();
+});
+stage.addEventListener('pointerup', (event) => {
+    if (event.pointerType !== 'touch' || !onPicture(event)) return;
+    if (timeline) timeline.reveal();
+    const tap = { time: event.timeStamp, x: event.clientX, y: event.clientY };
+    const double = lastTap && tap.time - lastTap.time < doubleTapMs &&
+        Math.hypot(tap.x - lastTap.x, tap.y - lastTap.y) < doubleTapPx;
+    lastTap = double ? null : tap;
+    if (double && !page.editorOpen) toggleFullScreen();
+});
 stage.addEventListener('dblclick', (event) => {
-    if (!page.editorOpen) toggleFullScreen();
+    if (lastPointer !== 'touch' && onPicture(event) && !page.editorOpen) toggleFullScreen();
     event.preventDefault();
 });
 
 // The program: loaded at once, run on the click.
 let program = null;  // a promise of a loaded, not yet run program
+let running = null;  // the program that runs the show, or ran it last
 let audio = null;
 let ownTrack = null;  // the bytes of a viewer's own MP3, with its name
+let timeline = null;
 
 function preload() {
     program = createTollenvarine({
@@ -238,6 +293,7 @@ async function start() {
     $('end').hidden = true;
     $('message').textContent = '';
     page.running = true;
+    running = module;
     canvas.focus();
     module.callMain(args);
 }
@@ -285,7 +341,24 @@ if (noWebGl2()) {
             return;
         }
         $('title').textContent = module.UTF8ToString(module._PageCaption());
-        $('start-action').textContent = 'click to start';
+        const marks = JSON.parse(module.UTF8ToString(module._PageTimeline()));
+        timeline = makeTimeline($('timeline'), {
+            length: marks.lengthMs,
+            acts: marks.acts,
+            time: showTime,
+            pendingSeek: () => (page.seeks.length ? page.seeks[page.seeks.length - 1] : null),
+            running: () => page.running,
+            paused: () => page.editorOpen,
+            seek(ms) {
+                page.seeks.push(ms);
+                shareMoment(ms);
+            },
+            pauseOrPlay,
+            fullScreen: toggleFullScreen,
+        });
+        // A touch screen's viewer taps; the start screen says so.
+        const touch = matchMedia('(hover: none) and (pointer: coarse)').matches;
+        $('start-action').textContent = touch ? 'tap to start' : 'click to start';
     };
     document.body.appendChild(script);
     // Which track a click plays, said before it: the show's own when it lies beside the page.

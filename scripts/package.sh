@@ -62,11 +62,12 @@ ZipFolder() {
 zip=tollenvarine-${version}-windows-x64.zip
 ZipFolder "$work/zip" Tollenvarine "$zip" "$folder/tollenvarine.exe" "$folder/libmpg123-0.dll"
 
-# The web page: what the build wrote for the browser, the stand-in score beside it.
+# The web page: the release's files as the build names them (the stand-in score among them)
+# and the service worker that keeps them for offline play.
 page=$work/web/tollenvarine
 mkdir -p "$page/licences/libmpg123-source"
-cp "$web"/{index.html,page.js,page.css,timeline.js,audio_worklet.js,tollenvarine.js} \
-    "$web"/{tollenvarine.wasm,stand-in.mp3} "$page/"
+while read -r file; do cp "$web/$file" "$page/"; done < "$web/release-files.txt"
+cp "$web/worker.js" "$page/"
 sed -e "s/@PROJECT_VERSION@/$version/" "$root/packaging/README-web.txt" > "$page/README.txt"
 cp "$root/LICENSE" "$page/LICENSE.txt"
 cp "$webDeps"/share/licences/* "$page/licences/"

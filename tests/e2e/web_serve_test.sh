@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/serve-web.sh, the page's one server, as a browser and a careful host need it: each
-# of the page's files with the type a browser insists on (the module as application/wasm),
-# compressed where asked; and nothing from outside its folder, however the path spells "..".
+# of the release's files with the type a browser insists on (the module as
+# application/wasm, the service worker as JavaScript), compressed where asked, from the
+# page's own folder; and nothing from outside that folder, however the path spells "..".
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 web=${WEB_BUILD:?}
@@ -20,7 +21,7 @@ url=$(listening)
 
 # type_of FILE: the Content-Type the server gives it.
 type_of() { curl -sf -o /dev/null -w '%{content_type}' "$url$1"; }
-for pair in index.html:text/html page.js:text/javascript \
+for pair in index.html:text/html worker.js:text/javascript page.js:text/javascript \
             page.css:text/css tollenvarine.wasm:application/wasm stand-in.mp3:audio/mpeg; do
     file=${pair%%:*} want=${pair#*:}
     got=$(type_of "$file") || fail "serve-web.sh did not serve $file"

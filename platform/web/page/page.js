@@ -1,8 +1,8 @@
 // The page around the show: the start screen (the click or tap that lets sound start), the
 // track (the show's own beside the page, else the stand-in score shipped with it, or a
 // viewer's own MP3), the picture scaled to the page at 4:3, full screen, the keys and taps,
-// the timeline (timeline.js), the variable editor's table, the end screen, and the sound's
-// path to an AudioWorklet.
+// the timeline (timeline.js), the variable editor's table, the end screen, the sound's path
+// to an AudioWorklet, and the service worker that keeps it all for offline play (offline.js).
 'use strict';
 
 const params = new URLSearchParams(location.search);
@@ -111,7 +111,9 @@ const page = {
         if (audio) audio.drop();
         if (timeline) timeline.hide();
         if (status === 0) $('end').hidden = false;
-        preload();  // a fresh program for "play again"
+        // A fresh program for "play again", unless a new release has come: then "play again"
+        // loads the page anew.
+        if (!offline.stale()) preload();
     },
     editorRow(row, enabled, cells, value) {
         const tr = $('editor-rows').children[row];
@@ -250,6 +252,7 @@ let running = null;  // the program that runs the show, or ran it last
 let audio = null;
 let ownTrack = null;  // the bytes of a viewer's own MP3, with its name
 let timeline = null;
+let offline = { stale: () => false };
 
 function preload() {
     program = createTollenvarine({
@@ -278,6 +281,10 @@ async function trackBytes() {
 async function start() {
     const starting = $('start');
     if (starting.dataset.started) return;
+    if (offline.stale()) {
+        location.reload();
+        return;
+    }
     starting.dataset.started = '1';
     $('start-action').textContent = 'starting…';
     const track = trackBytes();
@@ -359,6 +366,9 @@ if (noWebGl2()) {
         // A touch screen's viewer taps; the start screen says so.
         const touch = matchMedia('(hover: none) and (pointer: coarse)').matches;
         $('start-action').textContent = touch ? 'tap to start' : 'click to start';
+        // Kept for offline play once the program is here, so that the worker's copies do not
+        // compete with the first load; reloaded for a new release only before the show starts.
+        offline = keepForOffline(() => !$('start').dataset.started && !ownTrack);
     };
     document.body.appendChild(script);
     // Which track a click plays, said before it: the show's own when it lies beside the page.

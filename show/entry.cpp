@@ -1,6 +1,7 @@
 // The program's portable entry: the host's start-up with the show as its one effect. Its
 // options change where the show starts (--from) and the window it is shown in (--fullscreen,
-// --window), never what it shows: the picture is the same 4:3 picture at any size.
+// --window), never what it shows: the picture is the same 4:3 picture at any size. --gentle
+// alone changes a picture: the glow's pulse, for viewers sensitive to flashing light.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "render/picture.h"
 #include "render/targets.h"
 #include "show/description.h"
+#include "show/main_sequence.h"
 #include "show/seek.h"
 #include "show/show.h"
 #include "show/show_time.h"
@@ -23,7 +25,9 @@ CommandSpec ShowCommand() {
             {{"--from", "", "S", "start the show S into it, as if it had played from the beginning"},
              {"--fullscreen", "", "", "a window over the whole desktop at its own resolution, no mode\n"
                                       "switch; the picture as large as fits, black around it"},
-             {"--window", "", "WxH", "a window of W x H that can be resized; the picture likewise"}},
+             {"--window", "", "WxH", "a window of W x H that can be resized; the picture likewise"},
+             {"--gentle", "", "", "a gentler glow, its pulse on the beat lowered for viewers\n"
+                                  "sensitive to flashing light"}},
             "Plays the show, " + length + " s at " + std::to_string(showWidth) + " x " +
                 std::to_string(showHeight) + " (full screen when the display can switch to\n"
                 "that mode, else in a window), with the music in " + showTrackPath +
@@ -97,6 +101,7 @@ int DemoMain(const std::vector<std::string>& arguments) {
         ReportFatal(RefusalText(command, *wrong));
         return refusedStatus;
     }
+    gentlePulse = parsed.line.Has("--gentle");  // before the show starts, for every frame of it
     window.desktop = parsed.line.Has("--fullscreen");
     if (window.desktop && window.width > 0) {
         ReportFatal(RefusalText(command, "--fullscreen and --window: one or the other"));

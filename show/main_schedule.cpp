@@ -30,10 +30,10 @@ float TunnelTime(float t) {
     return x;
 }
 
-float MainBrightness(float t) {
+float MainBrightness(float t, float pulse) {
     const float beats = t / beatMs;
     const float q = beats - static_cast<float>(static_cast<int>(beats));
-    float strobe = (q > 0.9375f || q < 0.0625f) ? strobeLevel : 0.0f;
+    float strobe = (q > 0.9375f || q < 0.0625f) ? pulse : 0.0f;
     float flash = static_cast<float>(360.0 - 0.1 * t);
     if (flash < 0.0f) flash = 0.0f;
     float lift = (t >= swingStartMs && t < whiteStartMs) ? 9.0f : 0.0f;

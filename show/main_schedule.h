@@ -7,6 +7,9 @@
 
 constexpr float beatMs = 600.0f;           // the strobe's period
 constexpr float strobeLevel = 5.0f;        // the glow's strength added by a strobe pulse
+// --gentle's pulse: the deepest, in eighths, at which flash-report finds no second over three
+// flashes but those that a tube sweeping past the camera makes without any pulse (0.5 adds some).
+constexpr float gentleStrobeLevel = 0.375f;
 constexpr float tunnelTilt = 5.0f;         // degrees about x and y, first and fourth windows
 constexpr float tunnelWindowMs = 11100.0f;  // the tunnel's tilt and approach restart
 constexpr float swingStartMs = 55500.0f;     // the reflective mesh replaces the tunnel
@@ -24,9 +27,9 @@ MainPhase MainPhaseAt(float t);
 // t modulo the tunnel window, one float subtraction at a time.
 float TunnelTime(float t);
 
-// The glow's strength: a 75 ms strobe every 600 ms, the opening flash, the mesh's lift and
-// the white phase's flat 5.
-float MainBrightness(float t);
+// The glow's strength: a 75 ms strobe of `pulse` every 600 ms (strobeLevel, or
+// gentleStrobeLevel), the opening flash, the mesh's lift and the white phase's flat 5.
+float MainBrightness(float t, float pulse);
 
 // The mesh's 2000 ms ramp (0 to 1) and its swing amplitude.
 float SwingRamp(float t);

@@ -19,6 +19,8 @@
 #include "show/panels.h"
 #include "show/tube.h"
 
+bool gentlePulse = false;
+
 extern const char* const litVertexSource;
 extern const char* const litFragmentSource;
 
@@ -215,7 +217,7 @@ void DrawMainLayers(float t) {
 }
 
 void CompositeMainLayers(float t) {
-    const float brightness = MainBrightness(t);
+    const float brightness = MainBrightness(t, gentlePulse ? gentleStrobeLevel : strobeLevel);
     gl::UseProgram(glowBgProgram.program);
     glUniform1f(glowBgBrightness, brightness);
     glUniform1f(glowBgShtime, static_cast<float>(t * 0.001));

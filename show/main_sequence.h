@@ -4,6 +4,10 @@
 // its own time the galaxy draws instead (show/timeline.h).
 #pragma once
 
+// Whether the glow pulses at gentleStrobeLevel rather than strobeLevel (show/main_schedule.h):
+// the show's --gentle, and the flash counter's. Set before ShowStart and kept for the run.
+extern bool gentlePulse;
+
 // The main sequence's textures, its two programs, target, skybox faces and meshes.
 void SetupMainSequence();
 // The big mesh's light preset and buffers.

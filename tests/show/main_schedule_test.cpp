@@ -56,7 +56,26 @@ TEST(MainSchedule, BrightnessSamplesAndStrictBeatEdges) {
         {4237.4f, 8}, {4237.5f, 3},   {4762.5f, 3},  {4762.6f, 8},  {4800, 8},
         {79200, 17},  {79500, 12},
     };
-    for (const Case& c : cases) EXPECT_NEAR(MainBrightness(c.t), c.b, 1e-3) << "t = " << c.t;
+    for (const Case& c : cases) EXPECT_NEAR(MainBrightness(c.t, strobeLevel), c.b, 1e-3) << "t = " << c.t;
+}
+
+TEST(MainSchedule, TheGentlePulseChangesThePulseAlone) {
+    // The strobe's windows, as the cases above have them: within 37.5 ms of a beat, before the
+    // white phase's flat glow. There the gentle glow is lower by the two depths' difference;
+    // everywhere else it is the show's own, the opening flash and the mesh's lift included.
+    ASSERT_LT(gentleStrobeLevel, strobeLevel);
+    const struct {
+        float t;
+        bool pulse;
+    } cases[] = {
+        {0, true},     {100, false},   {3599, true},  {4237.4f, true}, {4237.5f, false},
+        {4762.6f, true}, {33300, false}, {44400, true}, {55500, false},  {60000, true},
+        {79200, true},  {79500, false}, {80000, false}, {80000.01f, false}, {90000, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(MainBrightness(c.t, strobeLevel) - MainBrightness(c.t, gentleStrobeLevel),
+                        c.pulse ? strobeLevel - gentleStrobeLevel : 0.0f) << "t = " << c.t;
+    }
 }
 
 TEST(MainSchedule, SwingRampAndAmplitude) {

@@ -296,6 +296,7 @@ async function start() {
     module.FS.writeFile(showTrack, bytes);
     const args = ['--window', drawingSize()];
     if (params.has('from')) args.push('--from', params.get('from'));
+    if ($('gentle').checked) args.push('--gentle');
     starting.hidden = true;
     $('end').hidden = true;
     $('message').textContent = '';
@@ -324,6 +325,10 @@ function chooseTrack(file) {
         $('track-name').textContent = file.name;
     });
 }
+
+// The gentler glow, for viewers sensitive to flashing light: ?gentle ticks the start screen's
+// box, which the click then reads.
+$('gentle').checked = params.has('gentle');
 
 function noWebGl2() {
     const probe = document.createElement('canvas');

@@ -35,7 +35,6 @@
 #include "render/gl.h"
 #include "show/seek.h"
 #include "show/show.h"
-#include "show/show_time.h"
 #include "show/description.h"
 #include "host/command_line.h"
 #include "tools/capture_parts.h"
@@ -86,13 +85,7 @@ const CommandSpec captureCommand{
 
 // Reads the whole command line, values and all; nothing, or the refusal's line.
 std::optional<std::string> ReadOptions(const CommandLine& line, Options& options) {
-    for (const char* name : {"--from", "--to"}) {
-        if (!line.Has(name)) continue;
-        double& time = std::string(name) == "--from" ? options.from : options.to;
-        if (!ParseShowTime(line.Value(name), time)) {
-            return std::string(name) + " " + line.Value(name) + ": " + ShowTimeFormats();
-        }
-    }
+    if (auto wrong = ReadShowRange(line, options.from, options.to)) return wrong;
     long fps = options.fps, crf = options.crf;
     if (auto wrong = ReadWholeOption(line, "--fps", 1, 240, fps)) return wrong;
     if (auto wrong = ReadWholeOption(line, "--crf", 0, 51, crf)) return wrong;

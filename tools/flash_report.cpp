@@ -30,7 +30,6 @@
 #include "show/description.h"
 #include "show/main_sequence.h"
 #include "show/seek.h"
-#include "show/show_time.h"
 #include "tools/flash_count.h"
 #include "tools/tool_show.h"
 
@@ -76,13 +75,7 @@ const CommandSpec flashCommand{
         ". Needs a display (xvfb-run -a\nwithout one)."};
 
 std::optional<std::string> ReadOptions(const CommandLine& line, Options& options) {
-    for (const char* name : {"--from", "--to"}) {
-        if (!line.Has(name)) continue;
-        double& time = std::string(name) == "--from" ? options.from : options.to;
-        if (!ParseShowTime(line.Value(name), time)) {
-            return std::string(name) + " " + line.Value(name) + ": " + ShowTimeFormats();
-        }
-    }
+    if (auto wrong = ReadShowRange(line, options.from, options.to)) return wrong;
     if (!(options.to > options.from)) return "--to must come after --from";
     if (auto wrong = ReadSizeOption(line, "--size", options.width, options.height)) return wrong;
     options.gentle = line.Has("--gentle");

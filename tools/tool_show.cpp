@@ -11,6 +11,7 @@
 #include "render/targets.h"
 #include "show/description.h"
 #include "show/show.h"
+#include "show/show_time.h"
 
 namespace {
 
@@ -81,6 +82,16 @@ std::optional<std::string> ReadShowTimes(const std::string& list, std::vector<ui
         if (comma == std::string::npos) return std::nullopt;
         start = comma + 1;
     }
+}
+
+std::optional<std::string> ReadShowRange(const CommandLine& line, double& from, double& to) {
+    for (const char* name : {"--from", "--to"}) {
+        if (!line.Has(name)) continue;
+        if (!ParseShowTime(line.Value(name), std::string(name) == "--from" ? from : to)) {
+            return std::string(name) + " " + line.Value(name) + ": " + ShowTimeFormats();
+        }
+    }
+    return std::nullopt;
 }
 
 std::string SizeHelp() {

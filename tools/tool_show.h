@@ -11,6 +11,8 @@
 
 #include "render/picture.h"
 
+struct CommandLine;
+
 struct ToolShow {
     PictureTarget picture;  // what the show draws into
     PictureTarget frame;    // the picture in its place, where the frame is not the picture
@@ -28,5 +30,8 @@ void ReadFrame(const ToolShow& tool, void* pixels);
 // A list of host times in ms ("12000,30600"), each 0 to the show's length, appended to
 // `times`; nothing, or what is wrong with the list ("30600x: not a show time ...").
 std::optional<std::string> ReadShowTimes(const std::string& list, std::vector<uint32_t>& times);
+// --from and --to, each a show time in the forms ParseShowTime reads, into `from` and `to`
+// (in ms) where given; nothing, or the refusal's line. Their order is the caller's to judge.
+std::optional<std::string> ReadShowRange(const CommandLine& line, double& from, double& to);
 // "--size WxH": the frame of the tools' pictures, as their usage tells it.
 std::string SizeHelp();

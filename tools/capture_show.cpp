@@ -282,13 +282,6 @@ private:
     GLuint buffers_[2] = {};
 };
 
-std::string MinutesSeconds(double seconds) {
-    char text[32];
-    const long s = static_cast<long>(seconds + 0.5);
-    std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
-    return text;
-}
-
 }  // namespace
 
 namespace {
@@ -368,7 +361,7 @@ CaptureRun DrawFrames(const Options& options, const ToolShow& tool, ShowReplay& 
     ReadBack readBack(tool);
     const uint64_t total = plan.end - plan.first;
     const auto started = Clock::now();
-    auto lastProgress = started;
+    ProgressLine progress("capture-show", total);
     Frame waiting;  // the previous frame's sound, until its picture is read back
     for (uint64_t k = plan.first; k < plan.end && !stopRequested && !encoder.Failed(); ++k, ++run.drawn) {
         DrawReplayed(replay, ReplayFrameTime(replay, k));
@@ -382,14 +375,7 @@ CaptureRun DrawFrames(const Options& options, const ToolShow& tool, ShowReplay& 
         }
         waiting = std::move(frame);
         SwapDemoBuffers();
-        const auto now = Clock::now();
-        if (now - lastProgress > std::chrono::milliseconds(500)) {
-            lastProgress = now;
-            const double rate = (run.drawn + 1) / std::chrono::duration<double>(now - started).count();
-            std::fprintf(stderr, "\rcapture-show: frame %llu of %llu, %.1f frames/s, %s left   ",
-                         static_cast<unsigned long long>(run.drawn + 1), static_cast<unsigned long long>(total),
-                         rate, MinutesSeconds((total - run.drawn - 1) / rate).c_str());
-        }
+        progress.Drawn(run.drawn + 1);
     }
     if (run.drawn > 0) {
         readBack.Finish(static_cast<int>((plan.first + run.drawn - 1) % 2), waiting.rgba);
@@ -398,7 +384,7 @@ CaptureRun DrawFrames(const Options& options, const ToolShow& tool, ShowReplay& 
     run.encodeError = encoder.Finish();
     run.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     run.encodeFailed = encoder.Failed();
-    if (lastProgress != started) std::fputs("\n", stderr);  // ends the progress line
+    progress.End();
     return run;
 }
 

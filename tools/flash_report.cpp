@@ -17,7 +17,6 @@
 //
 //   flash-report [--from S] [--to S] [--size WxH] [--gentle]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -34,8 +33,6 @@
 #include "tools/tool_show.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct Options {
     double from = 0.0, to = showLengthMs;
@@ -147,24 +144,16 @@ int Report(const Options& options) {
     std::vector<uint8_t> rgba(static_cast<size_t>(tool.width) * tool.height * 4);
     std::vector<MeanColour> fields;
     FlashTracker tracker;
-    const auto started = Clock::now();
-    auto lastProgress = started;
+    ProgressLine progress("flash-report", end - first);
     for (uint64_t k = first; k < end; ++k) {
         DrawReplayed(replay, ReplayFrameTime(replay, k));
         ReadFrame(tool, rgba.data());
         MeasureFields(rgba.data(), picture, fields);
         TrackFrame(tracker, fields);
         SwapDemoBuffers();
-        const auto now = Clock::now();
-        if (now - lastProgress > std::chrono::milliseconds(500)) {
-            lastProgress = now;
-            const double rate = (k - first + 1) / std::chrono::duration<double>(now - started).count();
-            std::fprintf(stderr, "\rflash-report: frame %llu of %llu, %.1f frames/s, %.0f s left   ",
-                         static_cast<unsigned long long>(k - first + 1),
-                         static_cast<unsigned long long>(end - first), rate, (end - k - 1) / rate);
-        }
+        progress.Drawn(k - first + 1);
     }
-    if (lastProgress != started) std::fputs("\n", stderr);
+    progress.End();
     FinishTracking(tracker);
     const FlashCounts counts = CountWindows(tracker, reportFps);
 

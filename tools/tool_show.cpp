@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "host/command_line.h"
@@ -92,6 +93,24 @@ std::optional<std::string> ReadShowRange(const CommandLine& line, double& from, 
         }
     }
     return std::nullopt;
+}
+
+ProgressLine::ProgressLine(const char* program, uint64_t total) : program_(program), total_(total) {}
+
+void ProgressLine::Drawn(uint64_t frames) {
+    const Clock::time_point now = Clock::now();
+    if (now - shown_ <= std::chrono::milliseconds(500)) return;
+    shown_ = now;
+    const double rate = frames / std::chrono::duration<double>(now - started_).count();
+    const long left = std::lround((total_ - frames) / rate);
+    std::fprintf(stderr, "\r%s: frame %llu of %llu, %.1f frames/s, %ld:%02ld left   ", program_,
+                 static_cast<unsigned long long>(frames), static_cast<unsigned long long>(total_), rate,
+                 left / 60, left % 60);
+}
+
+void ProgressLine::End() {
+    if (shown_ != started_) std::fputs("\n", stderr);
+    shown_ = started_;
 }
 
 std::string SizeHelp() {

@@ -4,6 +4,7 @@
 // show's start. The picture is read back from the frame, never from the window.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,5 +34,20 @@ std::optional<std::string> ReadShowTimes(const std::string& list, std::vector<ui
 // --from and --to, each a show time in the forms ParseShowTime reads, into `from` and `to`
 // (in ms) where given; nothing, or the refusal's line. Their order is the caller's to judge.
 std::optional<std::string> ReadShowRange(const CommandLine& line, double& from, double& to);
+// How far a long run of frames has come, on one line of stderr rewritten at most twice a
+// second: "PROGRAM: frame K of N, R frames/s, M:SS left". End() closes the line if it was shown.
+class ProgressLine {
+public:
+    ProgressLine(const char* program, uint64_t total);
+    void Drawn(uint64_t frames);  // frames of the run drawn so far
+    void End();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    const char* program_;
+    uint64_t total_;
+    Clock::time_point started_ = Clock::now(), shown_ = started_;
+};
+
 // "--size WxH": the frame of the tools' pictures, as their usage tells it.
 std::string SizeHelp();

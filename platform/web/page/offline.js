@@ -5,9 +5,10 @@
 // otherwise at its next start.
 'use strict';
 
-// `idle()` says whether a reload now would lose nothing. Resolves nothing; returns
-// {stale()}: true once the page's release has been replaced.
-function keepForOffline(idle) {
+// `track` is where the show looks for its own track, which the worker keeps too; `idle()`
+// says whether a reload now would lose nothing. Returns {stale()}: true once the page's
+// release has been replaced.
+function keepForOffline(track, idle) {
     // None outside a secure context (https, or http on 127.0.0.1 or localhost).
     if (!('serviceWorker' in navigator)) return { stale: () => false };
     let stale = false;
@@ -17,7 +18,7 @@ function keepForOffline(idle) {
         stale = true;
         if (idle()) location.reload();
     });
-    navigator.serviceWorker.register('worker.js', { scope: './' })
+    navigator.serviceWorker.register(`worker.js?track=${encodeURIComponent(track)}`, { scope: './' })
         .catch((error) => console.warn('the page is not kept for offline play:', error.message));
     return { stale: () => stale };
 }

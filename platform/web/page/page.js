@@ -373,7 +373,7 @@ if (noWebGl2()) {
         $('start-action').textContent = touch ? 'tap to start' : 'click to start';
         // Kept for offline play once the program is here, so that the worker's copies do not
         // compete with the first load; reloaded for a new release only before the show starts.
-        offline = keepForOffline(() => !$('start').dataset.started && !ownTrack);
+        offline = keepForOffline(showTrack, () => !$('start').dataset.started && !ownTrack);
     };
     document.body.appendChild(script);
     // Which track a click plays, said before it: the show's own when it lies beside the page.

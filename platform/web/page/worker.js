@@ -8,13 +8,14 @@
 
 const release = '@TV_RELEASE@';
 const releaseFiles = '@TV_RELEASE_FILES@'.split(' ');
-const ownTrack = 'Data/Brennwald_Spot.mp3';  // where the show looks, beside the page
+// Where the show looks for its own track, beside the page: the page names it (offline.js).
+const ownTrack = new URL(self.location.href).searchParams.get('track');
 
 const folder = new URL('./', self.location.href).href;  // the worker's scope
 // The caches of this folder's page; a page in another folder of the same site keeps its own.
 const cachePrefix = `tollenvarine ${folder} `;
 const cacheName = cachePrefix + release;
-const kept = new Set([...releaseFiles, ownTrack]);
+const kept = new Set(ownTrack ? [...releaseFiles, ownTrack] : releaseFiles);
 
 // The file a request is for, relative to the folder: the folder itself is its index.html,
 // and a query (?from=, ?size=) is the page's to read. Null outside the folder.
@@ -38,7 +39,7 @@ self.addEventListener('install', (event) => {
             await cache.put(name, response);
         }));
         // The show's own track is kept when the server has it; without it the stand-in plays.
-        const track = await fresh(ownTrack).catch(() => null);
+        const track = ownTrack && await fresh(ownTrack).catch(() => null);
         if (track && track.ok) await cache.put(ownTrack, track);
         // A page of the old release reloads itself when nothing would be lost (page.js).
         await self.skipWaiting();
